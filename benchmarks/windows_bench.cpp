@@ -1,8 +1,8 @@
 // What a user's click costs in the real windows (offscreen): each must fit well inside a frame.
-#include "app/com_state.h"
-#include "app/project_file.h"
-#include "app/settings_store.h"
 #include "app/tfm_main.h"
+#include "core/com_state.h"
+#include "core/project_file.h"
+#include "core/settings_store.h"
 #include "cutlist/tfm_cutlist.h"
 #include "layout/row_bars.h"
 #include "layout/tfm_layout.h"

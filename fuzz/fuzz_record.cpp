@@ -2,15 +2,15 @@
 // and their check, the bins list, every cut list and batten, the shop's report, the row bars and
 // the entry texts of the layout. Bytes past the record stand for the edits' texts, which may be
 // longer than the record keeps: up to eight lines, in the order of the edits.
-#include "app/project_record.h"
-#include "cutlist/battens.h"
-#include "cutlist/cut_lists.h"
-#include "cutlist/cutlist_report.h"
-#include "cutlist/entry_checks.h"
+#include "core/project_record.h"
 #include "fuzz_support.h"
 #include "layout/row_bars.h"
 #include "measure/tape.h"
+#include "parts/battens.h"
+#include "parts/cut_lists.h"
+#include "parts/entry_checks.h"
 #include "platform/errors.h"
+#include "report/cutlist_report.h"
 
 #include <algorithm>
 #include <cstddef>

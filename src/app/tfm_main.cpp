@@ -1,20 +1,20 @@
 #include "tfm_main.h"
 
-#include "about/tfm_about.h"
-#include "about/tfm_disclaimer.h"
-#include "app_version.h"
-#include "build_settings.h"
-#include "com_state.h"
-#include "folder_listing.h"
+#include "core/app_version.h"
+#include "core/build_settings.h"
+#include "core/com_state.h"
+#include "core/folder_listing.h"
+#include "core/project_file.h"
+#include "core/settings_store.h"
 #include "layout/tfm_layout.h"
 #include "platform/guard.h"
 #include "platform/services.h"
-#include "project_file.h"
-#include "settings_store.h"
 #include "support/error_log.h"
 #include "support/tfm_support.h"
 #include "update/tfm_update.h"
 #include "update/update_check.h"
+#include "windows/tfm_about.h"
+#include "windows/tfm_disclaimer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "window_common.h"
+#include "windows/window_common.h"
 
 #include <QStringList>
-#include "program_window.h"
+#include "windows/program_window.h"
 
 #include <functional>
 #include <optional>

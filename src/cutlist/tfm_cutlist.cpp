@@ -1,9 +1,9 @@
 #include "tfm_cutlist.h"
 
-#include "app/com_state.h"
-#include "cutlist/battens.h"
-#include "cutlist/entry_checks.h"
+#include "core/com_state.h"
 #include "measure/edit_tape.h"
+#include "parts/battens.h"
+#include "parts/entry_checks.h"
 #include "platform/guard.h"
 #include "platform/services.h"
 

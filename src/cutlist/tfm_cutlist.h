@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/work_window.h"
-#include "cutlist/cut_lists.h"
+#include "parts/cut_lists.h"
+#include "windows/work_window.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "tfm_layout.h"
 
-#include "app/com_state.h"
+#include "core/com_state.h"
 #include "cutlist/tfm_cutlist.h"
 #include "measure/edit_tape.h"
 #include "measure/tape.h"

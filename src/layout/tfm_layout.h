@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/work_window.h"
+#include "windows/work_window.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 #include "tfm_support.h"
 
-#include "app/app_version.h"
-#include "app/build_settings.h"
-#include "app/window_common.h"
+#include "core/app_version.h"
+#include "core/build_settings.h"
 #include "error_log.h"
 #include "platform/guard.h"
 #include "platform/services.h"
 #include "support_report.h"
+#include "windows/window_common.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "update_check.h"
 
-#include "app/build_settings.h"
-#include "app/com_state.h"
-#include "app/settings_store.h"
+#include "core/build_settings.h"
+#include "core/com_state.h"
+#include "core/settings_store.h"
 #include "platform/services.h"
 #include "support/error_log.h"
 

@@ -1,7 +1,6 @@
-#include "app/com_state.h"
-#include "app/settings_store.h"
 #include "app/tfm_main.h"
-#include "app/window_common.h"
+#include "core/com_state.h"
+#include "core/settings_store.h"
 #include "support/error_log.h"
 #include "support/fake_services.h"
 #include "support/local_http_server.h"
@@ -9,6 +8,7 @@
 #include "support/tfm_support.h"
 #include "update/tfm_update.h"
 #include "update/update_check.h"
+#include "windows/window_common.h"
 
 #include <QAction>
 #include <QComboBox>

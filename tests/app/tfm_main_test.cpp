@@ -1,10 +1,10 @@
 #include "app/tfm_main.h"
-#include "app/com_state.h"
-#include "app/settings_store.h"
-#include "app/window_common.h"
+#include "core/com_state.h"
+#include "core/settings_store.h"
 #include "support/error_log.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
+#include "windows/window_common.h"
 
 #include <QAction>
 #include <QComboBox>

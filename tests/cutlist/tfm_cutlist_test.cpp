@@ -1,11 +1,11 @@
 #include "cutlist/tfm_cutlist.h"
-#include "app/com_state.h"
-#include "app/project_file.h"
-#include "app/project_record.h"
-#include "app/window_common.h"
-#include "example_record.h"
+#include "core/com_state.h"
+#include "core/project_file.h"
+#include "core/project_record.h"
+#include "support/example_record.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
+#include "windows/window_common.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,11 @@
 // opens the layout window, which opens the cut-list window, as a user would go, with real files
 // in temporary folders and only the boxes answered by the test. In every case the user is told,
 // the program goes on, every window can be left, and no project file is damaged or cut short.
-#include "app/com_state.h"
-#include "app/project_file.h"
-#include "app/project_record.h"
-#include "app/settings_store.h"
 #include "app/tfm_main.h"
-#include "app/window_common.h"
+#include "core/com_state.h"
+#include "core/project_file.h"
+#include "core/project_record.h"
+#include "core/settings_store.h"
 #include "cutlist/tfm_cutlist.h"
 #include "layout/tfm_layout.h"
 #include "support/error_log.h"
@@ -15,6 +14,7 @@
 #include "support/local_http_server.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
+#include "windows/window_common.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

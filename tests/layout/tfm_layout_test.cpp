@@ -1,6 +1,6 @@
 #include "layout/tfm_layout.h"
-#include "app/com_state.h"
-#include "app/project_file.h"
+#include "core/com_state.h"
+#include "core/project_file.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/com_state.h"
-#include "app/settings_store.h"
+#include "core/com_state.h"
+#include "core/settings_store.h"
 #include "support/error_log.h"
 #include "support/fake_services.h"
 #include "support/local_http_server.h"
