@@ -1,12 +1,23 @@
 #include "cutlist_report.h"
 
+#include "core/app_version.h"
+#include "measure/tape.h"
 #include "parts/battens.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
+#include "report/report_pages.h"
+#include "report/shop_report.h"
 
+#include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QString>
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -15,8 +26,12 @@ namespace {
 
 constexpr std::string_view kProgram = "hollowmere-cutlist";
 
+constexpr std::string_view kCsvHeader =
+    "part,quantity,first size,first size (decimal),second size,second size (decimal),material";
+
 constexpr std::string_view kUsage =
     "Usage: hollowmere-cutlist [--csv] PROJECT.dat\n"
+    "       hollowmere-cutlist --pdf OUT.pdf [--paper letter|a4] PROJECT.dat\n"
     "       hollowmere-cutlist --help\n";
 
 constexpr std::string_view kHelp =
@@ -28,24 +43,24 @@ constexpr std::string_view kHelp =
     "\n"
     "Options:\n"
     "  --csv     print the lists as CSV with the header\n"
-    "            part,quantity,first size,second size,material\n"
+    "            part,quantity,first size,first size (decimal),second size,\n"
+    "            second size (decimal),material\n"
+    "  --pdf OUT.pdf\n"
+    "            write the printed shop report (specification, a drawing of the wall and every\n"
+    "            list) to OUT.pdf instead; the file is replaced whole or not at all\n"
+    "  --paper letter|a4\n"
+    "            the paper of the PDF; by default Letter in the United States and Canada and A4\n"
+    "            elsewhere, as the system locale says\n"
     "  --help    show this help and exit\n"
     "\n"
     "Exit status: 0 when the lists were printed; 2 when the command line is wrong, the project\n"
     "file cannot be read, or the project has a required field at 0 or a measurement that is\n"
-    "not a number. The message on standard error then names the file or the field, and no\n"
-    "list is printed.\n";
+    "not a number, or the PDF cannot be written. The message on standard error then names the\n"
+    "file or the field, and no list is printed and no PDF left behind.\n";
 
 // Record texts are not checked when they are read, so a damaged file could hold control
 // characters; they must not reach a terminal or break the lines of the report.
-std::string printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = ' ';
-  }
-  return out;
-}
+std::string printable(std::string_view text) { return printableText(text); }
 
 std::string csvField(std::string_view text) {
   const std::string field = printable(trimBlanks(text));
@@ -58,16 +73,38 @@ std::string csvField(std::string_view text) {
   return quoted + "\"";
 }
 
+// The value of a size text as a plain decimal ("5 1/2" -> 5.5), so that spreadsheets never take
+// "3/4" for a date; empty when the text is not a length.
+std::string decimalOf(std::string_view size) {
+  float value = 0;
+  try {
+    value = FullFractionToFloat(trimBlanks(size));
+  } catch (const HandlerError&) {
+    return {};
+  }
+  if (!std::isfinite(value)) return {};
+  std::array<char, 128> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                       static_cast<double>(value), std::chars_format::fixed);
+  if (ec != std::errc()) return {};
+  return std::string(buffer.data(), end);
+}
+
 void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
-            std::string_view first, std::string_view second, std::string_view material) {
+            std::string_view first, std::string_view second, std::string_view material,
+            bool secondIsSize = true) {
   out << csvField(part) << ',' << csvField(quantity) << ',' << csvField(first) << ','
-      << csvField(second) << ',' << csvField(material) << "\r\n";
+      << decimalOf(first) << ',' << csvField(second) << ','
+      << (secondIsSize ? decimalOf(second) : std::string()) << ',' << csvField(material) << "\r\n";
 }
 
 }  // namespace
 
 CutListReport computeReport(const COM_BINREC& record) {
-  const BinSpecs specs = ShowSpecs(record);
+  return computeReport(record, ShowSpecs(record));
+}
+
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs) {
   CutListReport report;
   report.bins = ShowBins(record.COM_BINVALS);
   const BinsRequired& bins = report.bins;
@@ -76,7 +113,7 @@ CutListReport computeReport(const COM_BINREC& record) {
   report.parts.push_back({"Back", ShowBacks(specs, bins)});
   report.parts.push_back({"Base", ShowBases(specs, bins)});
   report.parts.push_back({"Divider", ShowDividers(specs, bins)});
-  report.parts.push_back({"Batten Material", ShowBatM(specs, bins)});
+  report.parts.push_back({kBattenStockPart, ShowBatM(specs, bins)});
   report.parts.push_back({"Batten (Wall)", ShowBatW(specs, record)});
   report.parts.push_back({"Batten (Bin)", ShowBatB(specs, bins)});
   return report;
@@ -96,9 +133,9 @@ void writeTextReport(const CutListReport& report, std::ostream& out) {
 }
 
 void writeCsvReport(const CutListReport& report, std::ostream& out) {
-  out << "part,quantity,first size,second size,material\r\n";
+  out << kCsvHeader << "\r\n";
   for (const BinEntry& e : report.bins)
-    csvRow(out, "Bins Required", e.quantityText(), e.width, "", "");
+    csvRow(out, "Bins Required", e.quantityText(), e.width, "", "", false);
   for (const ReportPart& part : report.parts) {
     for (const CutLine& line : part.list.lines) {
       csvRow(out, part.name, line.quantity, line.first, line.second, part.list.detail);
@@ -124,42 +161,67 @@ COM_BINREC readProjectRecord(const std::string& path) {
 
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool csv = false;
+  std::optional<std::string> pdf;
+  std::optional<Paper> paper;
   bool optionsEnded = false;
   std::vector<std::string> files;
-  for (const std::string& arg : args) {
-    if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+  const auto usageError = [&err](const std::string& what) {
+    err << kProgram << ": " << printable(what) << '\n' << kUsage;
+    return 2;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+      files.push_back(arg);
+      continue;
+    }
+    // An option that takes the next argument as its value.
+    const auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
       out << kUsage << kHelp;
       return out.flush() ? 0 : 2;
     }
-    if (!optionsEnded && arg == "--csv") {
+    if (arg == "--csv") {
       csv = true;
-    } else if (!optionsEnded && arg == "--") {
+    } else if (arg == "--pdf") {
+      pdf = value();
+      if (!pdf || pdf->empty()) return usageError("--pdf needs the name of the PDF file");
+    } else if (arg == "--paper") {
+      const auto name = value();
+      paper = name ? paperFromName(*name) : std::nullopt;
+      if (!paper) return usageError("--paper takes letter or a4");
+    } else if (arg == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-      err << kProgram << ": unknown option " << printable(arg) << '\n' << kUsage;
-      return 2;
     } else {
-      files.push_back(arg);
+      return usageError("unknown option " + arg);
     }
   }
   if (files.size() != 1) {
-    err << kProgram << ": " << (files.empty() ? "no project file given" : "give one project file")
-        << '\n'
-        << kUsage;
-    return 2;
+    return usageError(files.empty() ? "no project file given" : "give one project file");
   }
+  if (csv && pdf) return usageError("--csv and --pdf cannot be used together");
   const std::string& path = files.front();
 
-  CutListReport report;
+  ShopReport report;
   try {
     const COM_BINREC record = readProjectRecord(path);
-    const SpecCheck check = EditsPass(ShowSpecs(record));
+    const BinSpecs specs = ShowSpecs(record);
+    const SpecCheck check = EditsPass(specs);
     if (!check.passed()) {
       err << kProgram << ": " << printable(path) << ": " << specFieldLabel(*check.failed) << ": "
           << check.message << " (it is 0)\n";
       return 2;
     }
-    report = computeReport(record);
+    if (pdf) {
+      report = gatherShopReport(record, specs, projectNameOf(path),
+                                QDate::currentDate().toString(Qt::ISODate).toStdString(),
+                                GetAppVersion().toStdString());
+    } else {
+      report.lists = computeReport(record, specs);
+    }
   } catch (const IoError& e) {
     err << kProgram << ": " << printable(e.what()) << '\n';
     return 2;
@@ -168,16 +230,28 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     return 2;
   }
 
+  if (pdf) {
+    if (const auto failed =
+            writeReportPdf(*pdf, report, paper.value_or(defaultPaper(QLocale::system())))) {
+      err << kProgram << ": " << printable(*failed) << '\n';
+      return 2;
+    }
+    return 0;
+  }
   if (csv) {
-    writeCsvReport(report, out);
+    writeCsvReport(report.lists, out);
   } else {
-    writeTextReport(report, out);
+    writeTextReport(report.lists, out);
   }
   if (!out.flush()) {
     err << kProgram << ": cannot write the report\n";
     return 2;
   }
   return 0;
+}
+
+std::string projectNameOf(const std::string& path) {
+  return QFileInfo(QFile::decodeName(path.c_str())).completeBaseName().toStdString();
 }
 
 std::vector<std::string> commandArgs(int argc, char** argv) {
