@@ -125,7 +125,7 @@ struct Column {
   double minWidth = 0;  // so that short sizes still give the pencil room on paper
 };
 
-void addTable(ReportSection& section, const std::vector<Column>& columns,
+void addTable(ReportSection& section, const QString& title, const std::vector<Column>& columns,
               const std::vector<std::vector<QString>>& rows, double width) {
   const QFont body = reportFont(10);
   const QFont head = reportFont(9, true);
@@ -173,6 +173,16 @@ void addTable(ReportSection& section, const std::vector<Column>& columns,
   std::vector<QString> names;
   for (const Column& c : columns) names.push_back(c.name);
   section.blocks.push_back(rowBlock(names, head, true));
+  // On a new page the table goes on under its title and its column names again.
+  const ReportBlock title2 = heading(title + QStringLiteral(" (continued)"), 11);
+  const ReportBlock header = section.blocks.back();
+  section.continued.height = title2.height + header.height;
+  section.continued.paint = [title2, header](QPainter& p, const QRectF& area) {
+    p.save();
+    title2.paint(p, QRectF(area.topLeft(), QSizeF(area.width(), title2.height)));
+    p.restore();
+    header.paint(p, QRectF(area.left(), area.top() + title2.height, area.width(), header.height));
+  };
   for (const auto& row : rows) section.blocks.push_back(rowBlock(row, body, false));
 }
 
@@ -204,7 +214,7 @@ const ListInfo* infoOf(const std::string& part) {
 }
 
 ReportSection titleSection(const ShopReport& report, double width) {
-  ReportSection s{"title", {}};
+  ReportSection s{"title", {}, {}};
   s.blocks.push_back(heading(QStringLiteral("Cutting Lists: ") + qs(report.projectName), 17));
   s.blocks.back().keepWithNext = false;
   (void)width;
@@ -220,9 +230,10 @@ QString material(const std::string& thickness, const std::string& name) {
 }
 
 ReportSection specificationSection(const ShopReport& report, double width) {
-  ReportSection s{"specification", {heading(QStringLiteral("Specification"))}};
+  ReportSection s{"specification", {heading(QStringLiteral("Specification"))}, {}};
   const BinSpecs& b = report.specs;
-  addTable(s, {{QStringLiteral("Item"), Qt::AlignLeft}, {QStringLiteral("Given"), Qt::AlignLeft}},
+  addTable(s, QStringLiteral("Specification"),
+           {{QStringLiteral("Item"), Qt::AlignLeft}, {QStringLiteral("Given"), Qt::AlignLeft}},
            {
                {QStringLiteral("Bin height"), qs(std::string(trimBlanks(b.edBinHigh)))},
                {QStringLiteral("Bin depth"), qs(std::string(trimBlanks(b.edBinDeep)))},
@@ -237,7 +248,7 @@ ReportSection specificationSection(const ShopReport& report, double width) {
 // The wall as it hangs: for each row its wall batten across the top (as long as the longest row)
 // and its bins side by side, all to one scale that fits the page width.
 ReportSection wallSection(const ShopReport& report, double width) {
-  ReportSection s{"wall", {heading(QStringLiteral("The Wall (to scale)"))}};
+  ReportSection s{"wall", {heading(QStringLiteral("The Wall (to scale)"))}, {}};
   if (report.rows.empty()) {
     s.blocks.push_back(paragraph(QStringLiteral("No bins in the layout."), width));
     return s;
@@ -317,7 +328,7 @@ ReportSection wallSection(const ShopReport& report, double width) {
 }
 
 ReportSection binsSection(const ShopReport& report, double width) {
-  ReportSection s{"bins", {heading(QStringLiteral("Bins Required"))}};
+  ReportSection s{"bins", {heading(QStringLiteral("Bins Required"))}, {}};
   if (report.lists.bins.empty()) {
     s.blocks.push_back(paragraph(QStringLiteral("None: the layout holds no bins."), width));
     return s;
@@ -327,7 +338,7 @@ ReportSection binsSection(const ShopReport& report, double width) {
     rows.push_back({QString::fromStdString(e.quantityText()), qs(e.width)});
   }
   addTable(
-      s,
+      s, QStringLiteral("Bins Required"),
       {{QStringLiteral("Qty"), Qt::AlignRight, 44}, {QStringLiteral("Width"), Qt::AlignLeft, 72}},
       rows, width);
   return s;
@@ -336,7 +347,7 @@ ReportSection binsSection(const ShopReport& report, double width) {
 ReportSection listSection(const ReportPart& part, const ShopReport& report, double width) {
   const ListInfo* info = infoOf(part.name);
   const QString name = info ? QString::fromLatin1(info->heading) : qs(part.name);
-  ReportSection s{part.name, {heading(name)}};
+  ReportSection s{part.name, {heading(name)}, {}};
   const CutList& list = part.list;
   // The caption's second line: thickness and material, or why there is nothing to cut.
   s.blocks.push_back(paragraph(QStringLiteral("Material: ") + qs(list.detail), width, true, kGrey));
@@ -353,7 +364,7 @@ ReportSection listSection(const ReportPart& part, const ShopReport& report, doub
   const auto label = [](const char* text, const char* fallback) {
     return QString::fromLatin1(text ? text : fallback);
   };
-  addTable(s,
+  addTable(s, name,
            {{label(info ? info->quantity : nullptr, "Qty"), Qt::AlignRight, 44},
             {QString(), Qt::AlignHCenter},
             {label(info ? info->first : nullptr, "Size"), Qt::AlignLeft, 72},
@@ -397,11 +408,12 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
                           double gap) {
   struct Item {
     const ReportBlock* block;
+    const ReportSection* section;
     bool sectionStart;
   };
   std::vector<Item> items;
   for (const ReportSection& s : sections) {
-    for (std::size_t i = 0; i < s.blocks.size(); ++i) items.push_back({&s.blocks[i], i == 0});
+    for (std::size_t i = 0; i < s.blocks.size(); ++i) items.push_back({&s.blocks[i], &s, i == 0});
   }
   ReportPageLayout pages(1);
   double y = 0;
@@ -417,6 +429,12 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
     if (y > 0 && y + before + need > pageHeight) {
       pages.emplace_back();
       y = 0;
+      const ReportBlock& continued = items[i].section->continued;
+      if (!items[i].sectionStart && continued.height > 0 &&
+          continued.height + items[i].block->height <= pageHeight) {
+        pages.back().push_back({&continued, 0});
+        y = continued.height;
+      }
     } else {
       y += before;
     }

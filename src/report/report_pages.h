@@ -47,6 +47,9 @@ struct ReportBlock {
 struct ReportSection {
   std::string name;  // for tests and debugging; the heading, if any, is one of the blocks
   std::vector<ReportBlock> blocks;
+  // Put at the top of a page on which the section goes on ("Fronts (continued)" and the column
+  // names); none while its height is 0.
+  ReportBlock continued;
 };
 
 // Where each block goes: for every page the blocks on it, with the top of each.
@@ -59,6 +62,7 @@ using ReportPageLayout = std::vector<std::vector<PlacedBlock>>;
 // Fills pages of `pageHeight` points from top to bottom with the blocks of the sections in order.
 // A block that does not fit on what is left of a page starts the next one, together with the
 // blocks before it marked keepWithNext; a block taller than a page gets a page of its own.
+// A section that goes on over a page break starts the new page with its `continued` block.
 // Sections are separated by `gap` points. Always at least one page.
 ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pageHeight,
                           double gap);

@@ -1,5 +1,6 @@
 #include "report/shop_report.h"
 #include "core/project_file.h"
+#include "core/settings_store.h"
 #include "report/cutlist_report.h"
 #include "report/report_pages.h"
 #include "support/example_record.h"
@@ -102,6 +103,22 @@ TEST_F(ShopReportPdf, PaperSizes) {
   }
   EXPECT_EQ(paperFromName(" Letter "), Paper::Letter);
   EXPECT_FALSE(paperFromName("legal"));
+}
+
+// The window's paper: the setting Report / Paper when it names one, else the locale's.
+TEST(ShopReportPaper, TheSettingOverridesTheLocale) {
+  test::TempFolder settings;
+  setSettingsFolder(settings.path());
+  const QLocale us(QStringLiteral("en_US"));
+  const QLocale de(QStringLiteral("de_DE"));
+  EXPECT_EQ(preferredPaper(us), Paper::Letter);
+  EXPECT_EQ(preferredPaper(de), Paper::A4);
+  SetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QStringLiteral("a4"));
+  EXPECT_EQ(preferredPaper(us), Paper::A4);
+  SetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QStringLiteral("Letter"));
+  EXPECT_EQ(preferredPaper(de), Paper::Letter);
+  SetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QStringLiteral("tabloid"));
+  EXPECT_EQ(preferredPaper(de), Paper::A4);
 }
 
 TEST_F(ShopReportPdf, BadProjectOrUnwritableTargetLeavesNoFile) {
@@ -230,6 +247,7 @@ TEST(ShopReportLayout, PaginationKeepsHeadingsWithTheirFirstLine) {
   sections[0].blocks = {block(20, true), block(50), block(50)};
   sections[1].blocks = {block(20, true), block(10, true), block(30), block(30)};
   sections[2].blocks = {block(250), block(10)};
+  sections[1].continued = block(15);  // the title and column names again
   const ReportPageLayout pages = paginate(sections, 200, 5);
   ASSERT_EQ(pages.size(), 4u);
   // Page 1: the first section (120) and, after the gap, not the second one's heading alone:
@@ -237,8 +255,12 @@ TEST(ShopReportLayout, PaginationKeepsHeadingsWithTheirFirstLine) {
   ASSERT_EQ(pages[0].size(), 6u);
   EXPECT_EQ(pages[0][3].top, 125);
   EXPECT_EQ(pages[0][3].block, &sections[1].blocks[0]);
-  // The last row of section 2 starts page 2; the block taller than a page has one of its own.
-  EXPECT_EQ(pages[1][0].block, &sections[1].blocks[3]);
+  // The last row of section 2 goes on to page 2 under the section's continuation; the block
+  // taller than a page has one of its own.
+  ASSERT_EQ(pages[1].size(), 2u);
+  EXPECT_EQ(pages[1][0].block, &sections[1].continued);
+  EXPECT_EQ(pages[1][1].block, &sections[1].blocks[3]);
+  EXPECT_EQ(pages[1][1].top, 15);
   ASSERT_EQ(pages[2].size(), 1u);
   EXPECT_EQ(pages[2][0].block, &sections[2].blocks[0]);
   EXPECT_EQ(pages[3][0].top, 0);
