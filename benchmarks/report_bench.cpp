@@ -33,6 +33,18 @@ void BM_ShopReportPdf100Bins(benchmark::State& state) {
 }
 BENCHMARK(BM_ShopReportPdf100Bins)->Unit(benchmark::kMillisecond);
 
+// The same without Qt's PDF engine: gathering the lists, building the sections and paginating.
+void BM_ShopReportLayout100Bins(benchmark::State& state) {
+  const hm::COM_BINREC record = fullWall();
+  for (auto _ : state) {
+    const hm::ShopReport report =
+        hm::gatherShopReport(record, hm::ShowSpecs(record), "Full wall", "2026-12-12", "4.25");
+    const auto sections = hm::reportSections(report, 523);
+    benchmark::DoNotOptimize(hm::paginate(sections, 690, 14));
+  }
+}
+BENCHMARK(BM_ShopReportLayout100Bins)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
