@@ -495,8 +495,31 @@ def first_run_and_typical_road(s: Scenario):
            "the indicator is not green after the calculation")
     desk.shot("lists-calculated")
 
-    # ... and closing both windows: File -> Exit, then the window manager's close.
-    desk.menu(cut, "Down", "Return")
+    # ... the shop report: Export PDF... by its shortcut (a File menu shown a second time is not
+    # always marked as a menu for the probe), the proposed name in the data folder taken ...
+    report = data / "Garage-wall.pdf"
+    desk.activate(cut)
+    desk.keys("ctrl+e")
+    dialog = desk.wait_window("Export PDF")
+    desk.shot("export-dialog")
+    for _ in range(4):  # Enter may first close the name field's completion list
+        desk.activate(dialog)
+        desk.keys("Return")
+        try:
+            desk.wait_gone(dialog, "the save dialog", timeout=3)
+            break
+        except Failure:
+            continue
+    desk.wait_gone(dialog, "the save dialog", timeout=5)
+    poll("the PDF", report.is_file, timeout=15)
+    text = re.sub(r"[ \t]+", " ", run(["pdftotext", "-layout", str(report), "-"]))
+    for line in ("Garage-wall", "Bins Required", "6 @ 5 1/2 x 5 1/2", "1 @ 2 3/4 x 12 1/2",
+                 "To buy: 1 board, 5 5/8 wide x 96"):
+        expect(line in text, f"the exported PDF lacks {line!r}:\n{text}")
+
+    # ... and closing both windows: File -> Exit (below Print... and Export PDF...), then the
+    # window manager's close.
+    desk.menu(cut, "Down", "Down", "Down", "Return")
     desk.wait_gone(cut, "the cut-list window")
     s.close_with_window_manager(layout, "the layout window")
     desk.shot("back-in-project-window")
@@ -506,8 +529,12 @@ def first_run_and_typical_road(s: Scenario):
 
     s.close_with_window_manager(main, "the project window")
     app.wait_exit()
-    expect_settings(s.home, {"Application": {"Hints": 1}, "Data": {"Path": str(data)}})
-    expect(sorted(p.name for p in data.iterdir()) == ["Garage-wall.dat", "Hollowmere.log"],
+    # The export read the paper setting, which is written back empty (the locale's paper) when
+    # there is none yet, as every setting is.
+    expect_settings(s.home, {"Application": {"Hints": 1}, "Data": {"Path": str(data)},
+                             "Report": {"Paper": ""}})
+    expect(sorted(p.name for p in data.iterdir()) ==
+           ["Garage-wall.dat", "Garage-wall.pdf", "Hollowmere.log"],
            f"the data folder holds {sorted(p.name for p in data.iterdir())}")
     expect((data / "Hollowmere.log").read_bytes() == b"", "the error log is not empty")
 
