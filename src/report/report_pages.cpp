@@ -213,11 +213,10 @@ const ListInfo* infoOf(const std::string& part) {
   return nullptr;
 }
 
-ReportSection titleSection(const ShopReport& report, double width) {
+ReportSection titleSection(const ShopReport& report) {
   ReportSection s{"title", {}, {}};
   s.blocks.push_back(heading(QStringLiteral("Cutting Lists: ") + qs(report.projectName), 17));
   s.blocks.back().keepWithNext = false;
-  (void)width;
   return s;
 }
 
@@ -446,7 +445,7 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
 
 std::vector<ReportSection> reportSections(const ShopReport& report, double width) {
   std::vector<ReportSection> sections;
-  sections.push_back(titleSection(report, width));
+  sections.push_back(titleSection(report));
   sections.push_back(specificationSection(report, width));
   sections.push_back(wallSection(report, width));
   sections.push_back(binsSection(report, width));
