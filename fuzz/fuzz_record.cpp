@@ -194,7 +194,7 @@ void checkReport(const CutListReport& report) {
   const std::optional<std::vector<std::size_t>> shape = csvShape(csv.str());
   HM_FUZZ_CHECK(shape.has_value(), csv.str());
   HM_FUZZ_CHECK(shape->size() == 1 + report.bins.size() + lines, csv.str());
-  HM_FUZZ_CHECK(std::all_of(shape->begin(), shape->end(), [](std::size_t n) { return n == 5; }),
+  HM_FUZZ_CHECK(std::all_of(shape->begin(), shape->end(), [](std::size_t n) { return n == 7; }),
                 csv.str());
 }
 
