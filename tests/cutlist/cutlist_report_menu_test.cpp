@@ -1,6 +1,7 @@
 #include "core/com_state.h"
 #include "core/project_file.h"
 #include "core/project_record.h"
+#include "core/settings_store.h"
 #include "cutlist/tfm_cutlist.h"
 #include "support/example_record.h"
 #include "support/fake_services.h"
@@ -52,6 +53,8 @@ class CutListReportMenuTest : public ::testing::Test {
     COM_PRJNAME = QStringLiteral("Garage");
     COM_PRJFILE = folder.file(QStringLiteral("Garage.dat"));
     COM_TAPEERROR = false;
+    // Print and export read the paper setting (and write its default back): not the user's.
+    setSettingsFolder(folder.file(QStringLiteral("settings")));
     QGuiApplication::clipboard()->clear();
   }
   ~CutListReportMenuTest() override {
