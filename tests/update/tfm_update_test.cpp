@@ -1,6 +1,7 @@
 #include "update/tfm_update.h"
 #include "update_fixture.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,7 +79,7 @@ TEST_F(UpdateWindow, UpdateNowShowsProgressStartsTheInstallerAndEnds) {
 }
 
 TEST_F(UpdateWindow, FailedDownloadIsToldLoggedAndWrittenBeforeTheEnd) {
-  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")), {404, "gone", false});
+  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")), test::LocalHttpServer::Reply::of(404, "gone"));
   fm.btnUpdate->click();
   EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Update failed to download")});
   EXPECT_TRUE(fakes.process.started.empty());
@@ -98,6 +99,65 @@ TEST_F(UpdateWindow, InstallerThatCannotStartIsToldAndTheProgramGoesOn) {
       QStringList{QStringLiteral("qvl_inst UpdateNow Unable to start the installer ") + installer});
   EXPECT_FALSE(fakes.process.endedWith.has_value());
   EXPECT_FALSE(fm.isVisible());
+}
+
+TEST(DownloadProgressText, PercentageOrAmountAfterTheWaitMessage) {
+  const std::tuple<std::int64_t, std::int64_t, const char*> cases[] = {
+      {0, -1, "Downloading ... Please wait"},
+      {0, 200, "Downloading ... Please wait 0%"},
+      {50, 200, "Downloading ... Please wait 25%"},
+      {200, 200, "Downloading ... Please wait 100%"},
+      {1536, -1, "Downloading ... Please wait 1.50 KiB"},
+      {3 << 20, 0, "Downloading ... Please wait 3.00 MiB"},
+  };
+  for (const auto& [received, total, text] : cases) {
+    EXPECT_EQ(downloadProgressText(received, total), QString::fromLatin1(text)) << text;
+  }
+}
+
+// Records the texts that pnMessage painted.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == label_ && event->type() == QEvent::Paint &&
+        (texts.isEmpty() || texts.last() != label_->text())) {
+      texts << label_->text();
+    }
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+TEST_F(UpdateWindow, ProgressIsPaintedWhileTheInstallerArrives) {
+  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")),
+               test::LocalHttpServer::Reply::of(200, QByteArray(4000, 'i')).slowly(4, 100));
+  PaintedTexts painted(fm.pnMessage);
+  fm.btnUpdate->click();
+  ASSERT_EQ(fakes.process.started.size(), 1u);
+  ASSERT_GE(painted.texts.size(), 3) << painted.texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(painted.texts.first(), QStringLiteral("Downloading ... Please wait"));
+  EXPECT_TRUE(painted.texts.contains(QStringLiteral("Downloading ... Please wait 50%")))
+      << painted.texts.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(UpdateWindow, RefusedSignatureIsToldInItsOwnWords) {
+  const test::SigningKey key;
+  UPDATEKEY = key.publicKey();
+  REPOSIG = QString::fromLatin1(key.sign("not what the installer is"));
+  fm.btnUpdate->click();
+  const QString refused =
+      QStringLiteral("The downloaded update failed its signature check and was deleted");
+  EXPECT_EQ(fakes.dialogs.texts(), QStringList{refused});
+  EXPECT_EQ(logged(), QStringList{QStringLiteral("qvl_inst UpdateNow ") + refused});
+  EXPECT_TRUE(fakes.process.started.empty());
+  EXPECT_FALSE(QFileInfo::exists(workFolder() + QStringLiteral("Setup Hollowmere.exe")));
+  UPDATEKEY.clear();
 }
 
 }  // namespace
