@@ -197,19 +197,21 @@ class DownloadJob final : public QObject {
       later(QStringLiteral("Cannot write %1").arg(localPath_));
       return;
     }
+    made_ = true;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(10);
     reply_ = manager_->get(request);
+    current_ = url;
     connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
-      const QUrl from = reply_->url();
-      const QUrl to = from.resolved(target);
-      if (!redirectAllowed(from, to)) {
+      const QUrl to = current_.resolved(target);
+      if (!redirectAllowed(current_, to)) {
         fail(QStringLiteral("Refused the redirect from %1 to %2")
-                 .arg(from.toString(), to.toString()));
+                 .arg(current_.toString(), to.toString()));
         return;
       }
+      current_ = to;
       stall_.start(downloadStallMs());
       Q_EMIT reply_->redirectAllowed();
     });
@@ -296,7 +298,7 @@ class DownloadJob final : public QObject {
   }
 
   void discardFile() {
-    if (out_.fileName().isEmpty()) return;
+    if (!made_) return;
     out_.close();
     QFile::remove(localPath_);
   }
@@ -308,7 +310,9 @@ class DownloadJob final : public QObject {
   Http::Done done_;
   QNetworkAccessManager* manager_;
   QNetworkReply* reply_ = nullptr;
+  QUrl current_;  // where the transfer is now, after the redirects so far
   QFile out_;
+  bool made_ = false;  // the file is ours to remove again
   QTimer stall_;
   std::int64_t received_ = 0;
   bool finished_ = false;

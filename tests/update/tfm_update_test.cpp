@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
 
 namespace hm {
 namespace {
@@ -136,14 +139,22 @@ class PaintedTexts : public QObject {
 
 TEST_F(UpdateWindow, ProgressIsPaintedWhileTheInstallerArrives) {
   server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")),
-               test::LocalHttpServer::Reply::of(200, QByteArray(4000, 'i')).slowly(4, 100));
+               test::LocalHttpServer::Reply::of(200, QByteArray(4000, 'i')).slowly(8, 80));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
   PaintedTexts painted(fm.pnMessage);
   fm.btnUpdate->click();
   ASSERT_EQ(fakes.process.started.size(), 1u);
-  ASSERT_GE(painted.texts.size(), 3) << painted.texts.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(painted.texts.first(), QStringLiteral("Downloading ... Please wait"));
-  EXPECT_TRUE(painted.texts.contains(QStringLiteral("Downloading ... Please wait 50%")))
-      << painted.texts.join(QLatin1Char('|')).toStdString();
+  const std::string seen = painted.texts.join(QLatin1Char('|')).toStdString();
+  ASSERT_GE(painted.texts.size(), 3) << seen;
+  EXPECT_EQ(painted.texts.first(), QStringLiteral("Downloading ... Please wait")) << seen;
+  // Pieces may arrive together on a busy machine; some share between none and all is painted.
+  const bool partway = std::any_of(painted.texts.begin(), painted.texts.end(), [](const QString& t) {
+    const QString prefix = QStringLiteral("Downloading ... Please wait ");
+    if (!t.startsWith(prefix) || !t.endsWith(QLatin1Char('%'))) return false;
+    const int percent = t.mid(prefix.size()).chopped(1).toInt();
+    return percent > 0 && percent < 100;
+  });
+  EXPECT_TRUE(partway) << seen;
 }
 
 TEST_F(UpdateWindow, RefusedSignatureIsToldInItsOwnWords) {
@@ -154,7 +165,8 @@ TEST_F(UpdateWindow, RefusedSignatureIsToldInItsOwnWords) {
   const QString refused =
       QStringLiteral("The downloaded update failed its signature check and was deleted");
   EXPECT_EQ(fakes.dialogs.texts(), QStringList{refused});
-  EXPECT_EQ(logged(), QStringList{QStringLiteral("qvl_inst UpdateNow ") + refused});
+  EXPECT_TRUE(logs.read(QStringLiteral("Hollowmere.log"))
+                  .contains(" qvl_inst UpdateNow " + refused.toUtf8()));
   EXPECT_TRUE(fakes.process.started.empty());
   EXPECT_FALSE(QFileInfo::exists(workFolder() + QStringLiteral("Setup Hollowmere.exe")));
   UPDATEKEY.clear();

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace hm {
 namespace {
@@ -220,7 +221,8 @@ TEST_F(UpdateFixture, InstallerComesFromTheVersionFilesFolderIntoTheWorkFolder) 
     EXPECT_TRUE(ExecUpdate());
     EXPECT_EQ(server.requests.last(), sourcePath(name));
     EXPECT_EQ(URL, server.base() + QStringLiteral("updates/") + app +
-                       QStringLiteral("/refs/heads/main/") + name);
+                       QStringLiteral("/refs/heads/main/") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(name)));
     EXPECT_EQ(TEMPINS, workFolder() + name);
     QFile saved(TEMPINS);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -106,12 +106,19 @@ TEST_F(UpdateSafety, NewWorkFolderIsTheUsersAloneAndLinksInItAreNeverFollowed) {
   QFile installer(TEMPINS);
   ASSERT_TRUE(installer.open(QIODevice::ReadOnly));
   EXPECT_EQ(installer.readAll(), "installer bytes");
-  // Made for this user only, and the installer not to be changed once checked.
+  // The installer is not to be changed once checked.
   struct stat st {};
-  ASSERT_EQ(::stat(QFile::encodeName(workFolder()).constData(), &st), 0);
-  EXPECT_EQ(st.st_mode & 077, 0u);
   ASSERT_EQ(::stat(QFile::encodeName(TEMPINS).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0500u);
+  // Folders that the check makes are for this user only.
+  test::TempFolder fresh;
+  fakes.environment.values[QStringLiteral("TMP")] = fresh.path();
+  ASSERT_TRUE(check());
+  for (const QString& folder : {fresh.path() + QStringLiteral("/Quorvale"),
+                                fresh.path() + QStringLiteral("/Quorvale/") + app}) {
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder.toStdString();
+  }
 }
 #endif
 
