@@ -216,15 +216,14 @@ class DownloadJob final : public QObject {
       Q_EMIT reply_->redirectAllowed();
     });
     connect(reply_, &QNetworkReply::readyRead, this, [this] { take(reply_->readAll()); });
-    connect(reply_, &QNetworkReply::downloadProgress, this,
-            [this](qint64 received, qint64 total) {
-              if (finished_) return;
-              if (total > maxBytes_) {
-                fail(tooLarge());
-                return;
-              }
-              if (progress_) progress_(received, total);
-            });
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+      if (finished_) return;
+      if (total > maxBytes_) {
+        fail(tooLarge());
+        return;
+      }
+      if (progress_) progress_(received, total);
+    });
     connect(reply_, &QNetworkReply::finished, this, [this] { replyFinished(); });
     stall_.start(downloadStallMs());
   }

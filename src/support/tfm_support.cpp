@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QStandardPaths>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -220,13 +220,12 @@ void TFmSupport::GetData() {
 
 void TFmSupport::saveReport(const QStringList& lines) {
   // The instructions ask the user to attach the report to the ticket: it needs to be a file.
-  const QString folder =
-      !COM_PATH.isEmpty() ? COM_PATH
-                          : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString folder = !COM_PATH.isEmpty()
+                             ? COM_PATH
+                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString app = COM_APPNAME.isEmpty() ? QStringLiteral("Hollowmere") : COM_APPNAME;
-  const QString path = QDir::toNativeSeparators(
-      QDir(folder).filePath(app + QStringLiteral("-support-") + ticketNumber(reportTime_) +
-                            QStringLiteral(".txt")));
+  const QString path = QDir::toNativeSeparators(QDir(folder).filePath(
+      app + QStringLiteral("-support-") + ticketNumber(reportTime_) + QStringLiteral(".txt")));
 #ifdef Q_OS_WIN
   const QString lineEnd = QStringLiteral("\r\n");
 #else

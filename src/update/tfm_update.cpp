@@ -129,11 +129,12 @@ void TfmUpdate::UpdateNow() {
     pnMessage->repaint();
   });
   if (fetched != InstallerFetch::Ready) {
-    LogError(kUnit, kSection,
-             fetched == InstallerFetch::SignatureRefused
-                 ? QStringLiteral("The downloaded update failed its signature check and was deleted")
-                 : QStringLiteral("Update failed to download"),
-             true);
+    LogError(
+        kUnit, kSection,
+        fetched == InstallerFetch::SignatureRefused
+            ? QStringLiteral("The downloaded update failed its signature check and was deleted")
+            : QStringLiteral("Update failed to download"),
+        true);
     // Written before the program ends, so that the failure can still be reported next time.
     CloseErrLog();
     s.process->endNow(0);

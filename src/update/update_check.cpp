@@ -10,15 +10,15 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QPointer>
-#include <QSet>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QUrl>
 
 #include <sodium.h>
 
@@ -147,11 +147,9 @@ bool InitAll(QAction* menuItem) {
     // Where TMP is not set, the user's own cache folder stands in: the system's temporary folder
     // is shared with every other user of the computer.
     const std::optional<QString> tmp = services().environment->value(QStringLiteral("TMP"));
-    TEMPBASE =
-        tmp && !tmp->isEmpty()
-            ? *tmp
-            : QDir::toNativeSeparators(
-                  QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    TEMPBASE = tmp && !tmp->isEmpty() ? *tmp
+                                      : QDir::toNativeSeparators(QStandardPaths::writableLocation(
+                                            QStandardPaths::GenericCacheLocation));
     TEMPFLD = TEMPBASE + sep + QStringLiteral("Quorvale") + sep + THISAPP + sep;
     UPDATEKEY = updateKey();
   }
@@ -266,8 +264,7 @@ void FindUpdateLater(QAction* menuItem, bool alwaysWarn, std::function<void(bool
   if (done) check.waiting.push_back(std::move(done));
   // Tied to the menu item: when the window goes, the download goes with it and nobody is called.
   services().http->downloadLater(
-      URL, TEMPVER, kVersionFileMaxBytes, *menuItem,
-      [](const std::optional<QString>& failure) {
+      URL, TEMPVER, kVersionFileMaxBytes, *menuItem, [](const std::optional<QString>& failure) {
         RunningCheck finished = std::move(runningCheck);
         runningCheck = RunningCheck{};
         if (!finished.item) return;
@@ -306,11 +303,10 @@ bool verifyInstaller(const QString& path, const QString& versionLine, const QStr
   QCryptographicHash sha(QCryptographicHash::Sha256);
   if (!sha.addData(&file) || file.error() != QFileDevice::NoError) return false;
   const QByteArray message = signedText(versionLine, installerName, sha.result());
-  return crypto_sign_verify_detached(
-             reinterpret_cast<const unsigned char*>(signature->constData()),
-             reinterpret_cast<const unsigned char*>(message.constData()),
-             static_cast<unsigned long long>(message.size()),
-             reinterpret_cast<const unsigned char*>(key->constData())) == 0;
+  return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()),
+                                     reinterpret_cast<const unsigned char*>(message.constData()),
+                                     static_cast<unsigned long long>(message.size()),
+                                     reinterpret_cast<const unsigned char*>(key->constData())) == 0;
 }
 
 InstallerFetch fetchInstaller(const Http::Progress& progress) {

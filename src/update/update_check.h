@@ -18,15 +18,16 @@ namespace hm {
 // The working values of the update code. They keep their values between checks.
 extern QString THISAPP;  // the program's file name without folder and extension
 extern QString THISVER;  // the running version, normalised
-extern QString TEMPFLD;  // the work folder: TMP (or the cache folder) + "\Quorvale\" + THISAPP + "\"
+extern QString
+    TEMPFLD;  // the work folder: TMP (or the cache folder) + "\Quorvale\" + THISAPP + "\"
 extern QString TEMPBASE;  // the folder that TEMPFLD lies in: TMP, or the user's cache folder
-extern QString URL;      // the version file's address, then the installer's
-extern QString TEMPVER;  // the local copy of the version file
-extern QString REPOVER;  // the published version, normalised
+extern QString URL;       // the version file's address, then the installer's
+extern QString TEMPVER;   // the local copy of the version file
+extern QString REPOVER;   // the published version, normalised
 extern QString REPOLINE;  // line 1 of the version file as published, which the signature covers
-extern QString REPOINS;  // the installer's file name (line 2 of the version file)
-extern QString REPOSIG;  // the installer's base64 Ed25519 signature (line 3), or empty
-extern QString TEMPINS;  // where the installer is saved
+extern QString REPOINS;   // the installer's file name (line 2 of the version file)
+extern QString REPOSIG;   // the installer's base64 Ed25519 signature (line 3), or empty
+extern QString TEMPINS;   // where the installer is saved
 // The public key that installers must be signed with, from the build; empty: no check.
 extern QString UPDATEKEY;
 

@@ -13,9 +13,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -81,7 +81,9 @@ class ProjectWindowSupport : public ::testing::Test {
     return *window;
   }
   // The update check answers from the event loop; waits (a bounded while) for its answer.
-  static void settle() { EXPECT_TRUE(QTest::qWaitFor([] { return !updateCheckRunning(); }, 5000)); }
+  static void settle() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return !updateCheckRunning(); }, 5000));
+  }
   // The support window's script: through the pages to the ticket.
   static int sendTicket(QWidget& w) {
     auto& fm = dynamic_cast<TFmSupport&>(w);

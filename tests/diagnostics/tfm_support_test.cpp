@@ -6,14 +6,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QScrollBar>
-#include <QStandardPaths>
-#include <QTest>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -162,9 +162,8 @@ TEST_F(SupportReportFile, ReportIsSavedInTheDataFolderForTheTicket) {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   QDir().mkpath(documents);
   fm.btnDetail->click();
-  EXPECT_EQ(fm.edLogFile->text(),
-            QDir::toNativeSeparators(
-                QDir(documents).filePath(QStringLiteral("Hollowmere-support-20240305140707.txt"))));
+  EXPECT_EQ(fm.edLogFile->text(), QDir::toNativeSeparators(QDir(documents).filePath(
+                                      QStringLiteral("Hollowmere-support-20240305140707.txt"))));
   QFile::remove(fm.edLogFile->text());
   QStandardPaths::setTestModeEnabled(false);
 }
@@ -177,8 +176,7 @@ TEST_F(SupportWindow, ReportCanBeScrolledSelectedAndCopiedAfterAClick) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(fm.mePlatform->isEnabled());
   QTest::keyClick(fm.mePlatform, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(fm.mePlatform->textCursor().selectedText().size(),
-            fm.mePlatform->toPlainText().size());
+  EXPECT_EQ(fm.mePlatform->textCursor().selectedText().size(), fm.mePlatform->toPlainText().size());
   fm.mePlatform->verticalScrollBar()->setValue(fm.mePlatform->verticalScrollBar()->maximum());
   EXPECT_GT(fm.mePlatform->verticalScrollBar()->value(), 0);
   EXPECT_TRUE(fm.mePlatform->isReadOnly());

@@ -33,7 +33,8 @@ class QuestionBox : public ::testing::Test {
       }
     });
     return services().dialogs->question(
-        QStringLiteral("Error Log has unreported errors."), QStringLiteral("Report these errors now?"),
+        QStringLiteral("Error Log has unreported errors."),
+        QStringLiteral("Report these errors now?"),
         {QStringLiteral("Yes, Request Support"), QStringLiteral("No, not at this time")}, 0);
   }
 

@@ -82,7 +82,8 @@ TEST_F(UpdateWindow, UpdateNowShowsProgressStartsTheInstallerAndEnds) {
 }
 
 TEST_F(UpdateWindow, FailedDownloadIsToldLoggedAndWrittenBeforeTheEnd) {
-  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")), test::LocalHttpServer::Reply::of(404, "gone"));
+  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")),
+               test::LocalHttpServer::Reply::of(404, "gone"));
   fm.btnUpdate->click();
   EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Update failed to download")});
   EXPECT_TRUE(fakes.process.started.empty());
@@ -148,12 +149,13 @@ TEST_F(UpdateWindow, ProgressIsPaintedWhileTheInstallerArrives) {
   ASSERT_GE(painted.texts.size(), 3) << seen;
   EXPECT_EQ(painted.texts.first(), QStringLiteral("Downloading ... Please wait")) << seen;
   // Pieces may arrive together on a busy machine; some share between none and all is painted.
-  const bool partway = std::any_of(painted.texts.begin(), painted.texts.end(), [](const QString& t) {
-    const QString prefix = QStringLiteral("Downloading ... Please wait ");
-    if (!t.startsWith(prefix) || !t.endsWith(QLatin1Char('%'))) return false;
-    const int percent = t.mid(prefix.size()).chopped(1).toInt();
-    return percent > 0 && percent < 100;
-  });
+  const bool partway =
+      std::any_of(painted.texts.begin(), painted.texts.end(), [](const QString& t) {
+        const QString prefix = QStringLiteral("Downloading ... Please wait ");
+        if (!t.startsWith(prefix) || !t.endsWith(QLatin1Char('%'))) return false;
+        const int percent = t.mid(prefix.size()).chopped(1).toInt();
+        return percent > 0 && percent < 100;
+      });
   EXPECT_TRUE(partway) << seen;
 }
 

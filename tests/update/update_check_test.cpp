@@ -178,7 +178,8 @@ TEST_F(UpdateFixture, UnreachableSourceWarnsOnceAndLogsTwice) {
 }
 
 TEST_F(UpdateFixture, SourceThatNeverAnswersGivesUpWithinTheTimeOut) {
-  server.serve(sourcePath(app + QStringLiteral(".txt")), test::LocalHttpServer::Reply::of(200).silent());
+  server.serve(sourcePath(app + QStringLiteral(".txt")),
+               test::LocalHttpServer::Reply::of(200).silent());
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(check());
@@ -287,7 +288,8 @@ TEST(VerifyInstaller, RefusesMalformedKeysAndSignatures) {
   EXPECT_TRUE(verifyInstaller(empty, v, n, good, key.publicKey()));
   EXPECT_FALSE(verifyInstaller(empty, v, n, good, key.publicKey().left(20)));
   EXPECT_FALSE(verifyInstaller(empty, v, n, good.left(40), key.publicKey()));
-  EXPECT_FALSE(verifyInstaller(dir.file(QStringLiteral("missing.exe")), v, n, good, key.publicKey()));
+  EXPECT_FALSE(
+      verifyInstaller(dir.file(QStringLiteral("missing.exe")), v, n, good, key.publicKey()));
 }
 
 }  // namespace

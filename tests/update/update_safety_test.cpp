@@ -76,8 +76,9 @@ TEST_F(UpdateSafety, WorkFolderThatAnotherUserCouldTouchIsRefused) {
     shared.write(QStringLiteral("victim.dat"), "the user's project");
     c.plant(quorvale);
     if (::testing::Test::IsSkipped()) continue;
-    QFile::link(shared.file(QStringLiteral("victim.dat")),
-                quorvale + QLatin1Char('/') + app + QLatin1Char('/') + app + QStringLiteral(".txt"));
+    QFile::link(
+        shared.file(QStringLiteral("victim.dat")),
+        quorvale + QLatin1Char('/') + app + QLatin1Char('/') + app + QStringLiteral(".txt"));
     DefineErrLog();
     fakes.dialogs.clear();
     const qsizetype asked = server.requests.size();
@@ -190,7 +191,8 @@ TEST_F(UpdateSafety, RedirectsLeadOnlyToHttpsOrTheSameLoopbackHost) {
         server.base() + QStringLiteral("moved"), out.file(QStringLiteral("got")), 1024);
     EXPECT_EQ(!failure.has_value(), c.followed) << (failure ? failure->toStdString() : "");
     EXPECT_EQ(server.requests.contains(QStringLiteral("/target")), c.followed);
-    EXPECT_EQ(out.read(QStringLiteral("got")), c.followed ? QByteArray("moved here") : QByteArray());
+    EXPECT_EQ(out.read(QStringLiteral("got")),
+              c.followed ? QByteArray("moved here") : QByteArray());
   }
 }
 
