@@ -106,6 +106,8 @@ TFmSupport::TFmSupport(QWidget* parent) : QDialog(parent) {
   edLogFile = new QLineEdit(this);
   edLogFile->setObjectName(QStringLiteral("edLogFile"));
   edLogFile->setFocusPolicy(Qt::ClickFocus);
+  edLogFile->setReadOnly(true);
+  edLogFile->setAccessibleName(QStringLiteral("Saved support report"));
   edLogFile->setGeometry(15 + buttonWidth, 265, 510 - 15 - buttonWidth, 23);
 
   connect(btnContinue, &QPushButton::clicked, this,

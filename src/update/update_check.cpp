@@ -318,10 +318,16 @@ InstallerFetch fetchInstaller(const Http::Progress& progress) {
   // The folder is checked again: only a folder nobody else can write keeps the installer that is
   // checked the very one that is started.
   if (!makePrivateFolder(TEMPBASE, workFolderParts())) return InstallerFetch::Failed;
-  if (services().http->download(URL, TEMPINS, kInstallerMaxBytes, progress)) {
+  // A check that answers while the installer downloads must not change what it is checked against.
+  const QString version = REPOLINE;
+  const QString name = REPOINS;
+  const QString signature = REPOSIG;
+  const QString installer = TEMPINS;
+  if (services().http->download(URL, installer, kInstallerMaxBytes, progress)) {
     return InstallerFetch::Failed;
   }
-  if (!UPDATEKEY.isEmpty() && !verifyInstaller(TEMPINS, REPOLINE, REPOINS, REPOSIG, UPDATEKEY)) {
+  TEMPINS = installer;
+  if (!UPDATEKEY.isEmpty() && !verifyInstaller(TEMPINS, version, name, signature, UPDATEKEY)) {
     QFile::remove(TEMPINS);  // nothing unproven is left lying where it could be started
     return InstallerFetch::SignatureRefused;
   }
