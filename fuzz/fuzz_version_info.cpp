@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       utf8(info.installer));
 
   // A malformed signature or key is refused, never trusted, and never read past its end.
-  HM_FUZZ_CHECK(!verifyInstaller(QString(), info.signature, info.signature), utf8(info.signature));
+  HM_FUZZ_CHECK(
+      !verifyInstaller(QString(), info.published, info.installer, info.signature, info.signature),
+      utf8(info.signature));
   return 0;
 }

@@ -248,7 +248,8 @@ void TfmMain::FormActivate() {
     // through; going on would check for updates a second time.
     if (activations_ != activation) return;
   }
-  if (InitAll(miUpdate)) FindUpdate(miUpdate);
+  // The answer sets the update item when it arrives; the window stays usable meanwhile.
+  if (InitAll(miUpdate)) FindUpdateLater(miUpdate, false);
 }
 
 bool TfmMain::FormCloseQuery() {
@@ -464,10 +465,14 @@ void TfmMain::miAskUpdateClick() {
         QStringLiteral("No update source is set for this copy of Hollowmere"));
     return;
   }
-  // A failure has been reported already; the user then hears "current" as well.
-  if (InitAll(miUpdate) && !FindUpdate(miUpdate)) {
-    services().dialogs->message(QStringLiteral("Application is current"));
-  }
+  // A failure has been reported already (the user asked, so even one reported before); the user
+  // then hears "current" as well.
+  if (!InitAll(miUpdate)) return;
+  FindUpdateLater(miUpdate, true, [](bool found) {
+    guarded([found] {
+      if (!found) services().dialogs->message(QStringLiteral("Application is current"));
+    });
+  });
 }
 
 void TfmMain::miUpdateClick() {

@@ -5,8 +5,12 @@
 namespace hm {
 
 // The maker's web site (https), from the build and overridable by HOLLOWMERE_SITE_URL in the
-// environment. Always ends in "/".
+// environment when that is an https address (http only on this computer, for tests); any other
+// value falls back to the built-in address. Always ends in "/".
 QString siteUrl();
+
+// Whether `url` may serve as the maker's site: https, or http on a loopback host.
+bool siteUrlAcceptable(const QString& url);
 
 // The base address of the update source, ending in "/", or empty when this copy has none.
 // Overridable by HOLLOWMERE_UPDATE_URL in the environment.

@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include "private_files.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -20,7 +22,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSysInfo>
 #include <QThread>
@@ -66,6 +67,11 @@ class QtDialogs final : public Dialogs {
     if (defaultButton >= 0 && defaultButton < made.size()) {
       box.setDefaultButton(static_cast<QPushButton*>(made[defaultButton]));
     }
+    // Without an escape button the box ignores Escape and its close box; a hidden one answers them
+    // as "closed otherwise".
+    QPushButton* closed = box.addButton(QMessageBox::Cancel);
+    closed->hide();
+    box.setEscapeButton(closed);
     box.exec();
     return static_cast<int>(made.indexOf(box.clickedButton()));
   }
@@ -159,76 +165,204 @@ bool isLoopback(const QUrl& url) {
   return !address.isNull() && address.isLoopback();
 }
 
-class QtHttp final : public Http {
- public:
-  static constexpr int kStallMs = 8000;     // no byte for this long: give up
-  static constexpr int kOverallMs = 10000;  // a dead source must not freeze the window for longer
+bool securePlace(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(url)));
+}
 
-  std::optional<QString> download(const QString& address, const QString& localPath,
-                                  std::int64_t maxBytes) override {
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || !(scheme == QLatin1String("https") ||
-                            (scheme == QLatin1String("http") && isLoopback(url)))) {
-      return QStringLiteral("Not a secure web address: %1").arg(address);
+// A redirect may lead to another https address; a loopback source (the tests' own) may also move
+// within its own host. Anything else could hand the download to whoever listens in between.
+bool redirectAllowed(const QUrl& from, const QUrl& to) {
+  if (!to.isValid() || to.host().isEmpty()) return false;
+  const QString scheme = to.scheme().toLower();
+  if (scheme == QLatin1String("https")) return true;
+  return scheme == QLatin1String("http") && isLoopback(from) && isLoopback(to) &&
+         to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
+}
+
+// One download into a new file. It reports once through `done` and then deletes itself; deleted
+// before that (with its parent), it aborts and leaves no file behind.
+class DownloadJob final : public QObject {
+ public:
+  DownloadJob(const QString& address, const QString& localPath, std::int64_t maxBytes,
+              Http::Progress progress, Http::Done done)
+      : address_(address),
+        localPath_(localPath),
+        maxBytes_(maxBytes),
+        progress_(std::move(progress)),
+        done_(std::move(done)),
+        manager_(new QNetworkAccessManager(this)) {
+    stall_.setSingleShot(true);
+    connect(&stall_, &QTimer::timeout, this, [this] {
+      fail(QStringLiteral("Nothing received from %1 for %2 s")
+               .arg(address_)
+               .arg(downloadStallMs() / 1000.0));
+    });
+  }
+  ~DownloadJob() override {
+    if (finished_) return;
+    finished_ = true;
+    stopReply();
+    discardFile();
+  }
+  DownloadJob(const DownloadJob&) = delete;
+  DownloadJob& operator=(const DownloadJob&) = delete;
+
+  void start() {
+    const QUrl url(address_);
+    if (!securePlace(url)) {
+      later(QStringLiteral("Not a secure web address: %1").arg(address_));
+      return;
     }
-    QSaveFile out(localPath);
-    if (!out.open(QIODevice::WriteOnly)) {
-      return QStringLiteral("Cannot write %1: %2").arg(localPath, out.errorString());
+    if (!openNewFile(out_, localPath_)) {
+      later(QStringLiteral("Cannot write %1").arg(localPath_));
+      return;
     }
-    QNetworkAccessManager manager;
+    made_ = true;
     QNetworkRequest request(url);
-    request.setTransferTimeout(kStallMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    QEventLoop loop;
-    std::optional<QString> failure;
-    std::int64_t received = 0;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-      const QByteArray chunk = reply->readAll();
-      received += chunk.size();
-      if (received > maxBytes) {
-        failure = QStringLiteral("The download from %1 is larger than expected").arg(address);
-        reply->abort();
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(10);
+    reply_ = manager_->get(request);
+    current_ = url;
+    connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& target) {
+      const QUrl to = current_.resolved(target);
+      if (!redirectAllowed(current_, to)) {
+        fail(QStringLiteral("Refused the redirect from %1 to %2")
+                 .arg(current_.toString(), to.toString()));
         return;
       }
-      if (out.write(chunk) != chunk.size()) {
-        failure = QStringLiteral("Cannot write %1: %2").arg(localPath, out.errorString());
-        reply->abort();
-      }
+      current_ = to;
+      stall_.start(downloadStallMs());
+      Q_EMIT reply_->redirectAllowed();
     });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer overall;
-    overall.setSingleShot(true);
-    QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
-      failure = QStringLiteral("No answer from %1 in time").arg(address);
-      reply->abort();
-    });
-    overall.start(kOverallMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    overall.stop();
-    if (!failure && reply->bytesAvailable() > 0) {
-      const QByteArray rest = reply->readAll();
-      received += rest.size();
-      if (received > maxBytes) {
-        failure = QStringLiteral("The download from %1 is larger than expected").arg(address);
-      } else if (out.write(rest) != rest.size()) {
-        failure = QStringLiteral("Cannot write %1: %2").arg(localPath, out.errorString());
+    connect(reply_, &QNetworkReply::readyRead, this, [this] { take(reply_->readAll()); });
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+      if (finished_) return;
+      if (total > maxBytes_) {
+        fail(tooLarge());
+        return;
       }
+      if (progress_) progress_(received, total);
+    });
+    connect(reply_, &QNetworkReply::finished, this, [this] { replyFinished(); });
+    stall_.start(downloadStallMs());
+  }
+
+ private:
+  QString tooLarge() const {
+    return QStringLiteral("The download from %1 is larger than expected").arg(address_);
+  }
+
+  void take(const QByteArray& chunk) {
+    if (finished_ || chunk.isEmpty()) return;
+    stall_.start(downloadStallMs());  // it moves: the stall time starts again
+    received_ += chunk.size();
+    if (received_ > maxBytes_) {
+      fail(tooLarge());
+    } else if (out_.write(chunk) != chunk.size()) {
+      fail(QStringLiteral("Cannot write %1: %2").arg(localPath_, out_.errorString()));
     }
-    if (failure) return failure;
-    if (reply->error() != QNetworkReply::NoError) return reply->errorString();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  }
+
+  void replyFinished() {
+    if (finished_) return;
+    take(reply_->readAll());
+    if (finished_) return;
+    if (reply_->error() != QNetworkReply::NoError) {
+      fail(reply_->errorString());
+      return;
+    }
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
-      return QStringLiteral("HTTP status %1 from %2").arg(status).arg(address);
+      fail(QStringLiteral("HTTP status %1 from %2").arg(status).arg(address_));
+      return;
     }
-    // Written bytes are buffered: a full disk may show only here, and commit() alone would put
-    // the short file in place.
-    if (!out.flush() || !out.commit()) {
-      return QStringLiteral("Cannot write %1: %2").arg(localPath, out.errorString());
+    // Written bytes are buffered: a full disk may show only when they are flushed.
+    if (!out_.flush()) {
+      fail(QStringLiteral("Cannot write %1: %2").arg(localPath_, out_.errorString()));
+      return;
     }
-    return std::nullopt;
+    out_.close();
+    report(std::nullopt);
+  }
+
+  void fail(const QString& failure) {
+    if (finished_) return;
+    stopReply();
+    discardFile();
+    report(failure);
+  }
+
+  // Failures found before any transfer are reported from the event loop too, never from start().
+  void later(const QString& failure) {
+    QTimer::singleShot(0, this, [this, failure] { fail(failure); });
+  }
+
+  void report(const std::optional<QString>& failure) {
+    finished_ = true;
+    stall_.stop();
+    // `done` may end the context this job belongs to; the job must outlive the call, as the
+    // handlers on the stack still look at it.
+    setParent(nullptr);
+    deleteLater();
+    const Http::Done done = std::move(done_);
+    if (done) done(failure);
+  }
+
+  void stopReply() {
+    stall_.stop();
+    if (!reply_) return;
+    reply_->disconnect(this);
+    reply_->abort();
+  }
+
+  void discardFile() {
+    if (!made_) return;
+    out_.close();
+    QFile::remove(localPath_);
+  }
+
+  QString address_;
+  QString localPath_;
+  std::int64_t maxBytes_;
+  Http::Progress progress_;
+  Http::Done done_;
+  QNetworkAccessManager* manager_;
+  QNetworkReply* reply_ = nullptr;
+  QUrl current_;  // where the transfer is now, after the redirects so far
+  QFile out_;
+  bool made_ = false;  // the file is ours to remove again
+  QTimer stall_;
+  std::int64_t received_ = 0;
+  bool finished_ = false;
+};
+
+class QtHttp final : public Http {
+ public:
+  std::optional<QString> download(const QString& address, const QString& localPath,
+                                  std::int64_t maxBytes, const Progress& progress) override {
+    std::optional<QString> result;
+    bool over = false;
+    QEventLoop loop;
+    auto* job = new DownloadJob(address, localPath, maxBytes, progress,
+                                [&](const std::optional<QString>& failure) {
+                                  result = failure;
+                                  over = true;
+                                  loop.quit();
+                                });
+    job->start();
+    // Paints and network events go on, so progress shows; what the user types waits.
+    if (!over) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return result;
+  }
+
+  void downloadLater(const QString& address, const QString& localPath, std::int64_t maxBytes,
+                     QObject& context, Done done) override {
+    auto* job = new DownloadJob(address, localPath, maxBytes, Progress(), std::move(done));
+    job->setParent(&context);
+    job->start();
   }
 };
 

@@ -13,6 +13,16 @@ Services& services() {
 
 namespace {
 
+int stallMs = 8000;
+
+}  // namespace
+
+int downloadStallMs() { return stallMs; }
+
+void setDownloadStallMs(int ms) { stallMs = ms; }
+
+namespace {
+
 bool given(int value) { return value != CHAR_MAX; }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QPageLayout;
 class QPagedPaintDevice;
 class QWidget;
@@ -67,13 +68,33 @@ class Shell {
 
 class Http {
  public:
+  // Bytes received so far and the whole size (-1 when the source does not say).
+  using Progress = std::function<void(std::int64_t received, std::int64_t total)>;
+  // The error text, or nothing on success.
+  using Done = std::function<void(const std::optional<QString>& failure)>;
+
   virtual ~Http() = default;
-  // Downloads `url` into the file `localPath` (replacing it). Returns an error text, or nothing on
-  // success. Any status other than success fails; so does a body larger than `maxBytes`, and a
-  // transfer that stalls longer than the time-out.
+  // Downloads `url` into the file `localPath`, made new (what lay there, a link included, is
+  // removed first, never written through). Returns an error text, or nothing on success. Any
+  // status other than success fails; so does a body larger than `maxBytes`, a redirect to anything
+  // but https (or the same loopback host), and a transfer that has received nothing for the stall
+  // time-out. A transfer that keeps moving may take as long as it needs. Paints go on meanwhile;
+  // user input waits until the download is over. A failed download leaves no file.
   virtual std::optional<QString> download(const QString& url, const QString& localPath,
-                                          std::int64_t maxBytes) = 0;
+                                          std::int64_t maxBytes, const Progress& progress) = 0;
+  std::optional<QString> download(const QString& url, const QString& localPath,
+                                  std::int64_t maxBytes) {
+    return download(url, localPath, maxBytes, Progress());
+  }
+  // The same, but returns at once; `done` runs later from the event loop, never before this
+  // returns. When `context` is destroyed first, the download is dropped and `done` never runs.
+  virtual void downloadLater(const QString& url, const QString& localPath, std::int64_t maxBytes,
+                             QObject& context, Done done) = 0;
 };
+
+// How long a download may receive nothing before it gives up (8 s). Tests shorten it.
+int downloadStallMs();
+void setDownloadStallMs(int ms);
 
 class Process {
  public:

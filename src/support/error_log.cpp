@@ -1,5 +1,6 @@
 #include "error_log.h"
 
+#include "platform/private_files.h"
 #include "platform/services.h"
 
 #include <QByteArray>
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace hm {
 
@@ -27,11 +31,28 @@ const QString ERRIGNORE = QStringLiteral(
 
 namespace {
 
+// Entries of this run that no log file holds yet. A reload of the log keeps them, so that what was
+// logged while a child window was open is still there when the window closes.
+QStringList PENDING;
+
+// A log file bigger than this is read from its end only.
+constexpr qint64 kReadBackMaxBytes = 4 << 20;
+constexpr qint64 kReadChunk = 64 << 10;
+
 #ifdef Q_OS_WIN
 constexpr char kLineEnd[] = "\r\n";
 #else
 constexpr char kLineEnd[] = "\n";
 #endif
+
+QStringList newest(const QStringList& entries) {
+  return entries.size() > kErrLogMaxEntries ? entries.mid(entries.size() - kErrLogMaxEntries)
+                                            : entries;
+}
+
+// The last kErrLogMaxEntries lines of the file, read from its end: a log that grew large is never
+// read whole. Nothing when it is not a regular file or cannot be read.
+std::optional<QStringList> readNewestLines(const QString& path);
 
 // Lines of a text read back: CR LF, LF and a lone CR all end a line; the last line end adds no
 // entry, but an empty line in between is an entry of its own.
@@ -58,11 +79,11 @@ QStringList splitLines(const QString& text) {
 // Replaces the file with the entries; false when it could not. QSaveFile writes beside the target
 // and renames at commit, so a failed write leaves the old file as it was, not half written.
 bool writeLogFile(const QString& path, const QStringList& entries) {
-  // The rename must never land on a folder or a device that sits where the log should be.
-  const QFileInfo target(path);
-  if (target.exists() && !target.isFile()) return false;
+  // Never written through a link (QSaveFile would follow it and replace what it points to), nor
+  // over a folder or a device that sits where the log should be.
+  if (isSomethingElseThanAFile(path)) return false;
   QByteArray bytes;
-  for (const QString& entry : entries) {
+  for (const QString& entry : newest(entries)) {
     bytes += entry.toUtf8();
     bytes += kLineEnd;
   }
@@ -76,35 +97,62 @@ bool writeLogFile(const QString& path, const QStringList& entries) {
   return file.commit();
 }
 
+std::optional<QStringList> readNewestLines(const QString& path) {
+  QFile file;
+  // Only a regular file is read: a link, a folder or a device in its place counts as no log at
+  // all, and a pipe must not stall the activation of the project window.
+  if (!openRegularFile(file, path)) return std::nullopt;
+  const qint64 size = file.size();
+  qint64 start = size;
+  QByteArray bytes;
+  qint64 lineEnds = 0;
+  // CR LF counts twice here, so this reads enough lines either way.
+  while (start > 0 && size - start < kReadBackMaxBytes && lineEnds <= 2 * (kErrLogMaxEntries + 1)) {
+    const qint64 length = std::min(kReadChunk, start);
+    start -= length;
+    if (!file.seek(start)) return std::nullopt;
+    const QByteArray chunk = file.read(length);
+    if (chunk.size() != length) return std::nullopt;
+    lineEnds += chunk.count('\n') + chunk.count('\r');
+    bytes.prepend(chunk);
+  }
+  QStringDecoder decode(QStringDecoder::Utf8);  // skips a byte-order mark left by an editor
+  QStringList lines = splitLines(decode(bytes));
+  // Begun in the middle of the file: the first line is only the end of one.
+  if (start > 0 && !lines.isEmpty()) lines.removeFirst();
+  return newest(lines);
+}
+
 }  // namespace
 
-void DefineErrLog() { ERRLOG.clear(); }
+void DefineErrLog() {
+  ERRLOG.clear();
+  PENDING.clear();
+}
 
 bool OpenErrLog() {
   ERRLOG.clear();
-  const QFileInfo info(ERRFILENAME);
-  // Only a regular file is read: a folder or a device in its place counts as no log at all, and a
-  // pipe must not stall the activation of the project window.
-  if (ERRFILENAME.isEmpty() || !info.exists() || !info.isFile()) return false;
-  QFile file(ERRFILENAME);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return false;
-  QStringDecoder decode(QStringDecoder::Utf8);  // skips a byte-order mark left by an editor
-  ERRLOG = splitLines(decode(bytes));
-  return !ERRLOG.isEmpty();
+  if (!ERRFILENAME.isEmpty()) {
+    if (const std::optional<QStringList> lines = readNewestLines(ERRFILENAME)) ERRLOG = *lines;
+  }
+  // Only entries that reached a file count as unreported; this run's own follow them.
+  const bool unreported = !ERRLOG.isEmpty();
+  ERRLOG += PENDING;
+  return unreported;
 }
 
 void LogError(const QString& AUnit, const QString& ASect, const QString& AMsg, bool AShow) {
   if (AShow) services().dialogs->message(AMsg);
   const QString stamp = services().clock->now().toString(QStringLiteral("yyyy-MM-dd hh:mm "));
-  ERRLOG.append(stamp + AUnit + QLatin1Char(' ') + ASect + QLatin1Char(' ') + AMsg);
+  const QString entry = stamp + AUnit + QLatin1Char(' ') + ASect + QLatin1Char(' ') + AMsg;
+  ERRLOG.append(entry);
+  PENDING.append(entry);
 }
 
 void CloseErrLog() noexcept {
   if (ERRFILENAME.isEmpty()) return;
   try {
-    writeLogFile(ERRFILENAME, ERRLOG);
+    if (writeLogFile(ERRFILENAME, ERRLOG)) PENDING.clear();
   } catch (...) {
     // The program is closing; there is nobody left to tell.
   }
@@ -113,6 +161,7 @@ void CloseErrLog() noexcept {
 
 void ClearErrLog() noexcept {
   ERRLOG.clear();
+  PENDING.clear();
   if (ERRFILENAME.isEmpty()) return;
   try {
     writeLogFile(ERRFILENAME, ERRLOG);

@@ -148,9 +148,28 @@ QString ticketNumber(const QDateTime& localTime) {
   return localTime.toString(QStringLiteral("yyyyMMddhh")) + minute + minute;
 }
 
-QString ticketAddress(const QString& site, const QDateTime& localTime, const QStringList& report) {
-  return site + QStringLiteral("app-support/?ticket-id=") + encodeValue(ticketNumber(localTime)) +
-         QStringLiteral("&enviro=") + encodeValue(report.join(QLatin1Char('\n')));
+QString shortenedNote(const QString& fullReportPath) {
+  return QStringLiteral("(Shortened to fit the address; the full report is in ") + fullReportPath +
+         QStringLiteral(")");
+}
+
+QString ticketAddress(const QString& site, const QDateTime& localTime, const QStringList& report,
+                      const QString& fullReportPath) {
+  const QString head = site + QStringLiteral("app-support/?ticket-id=") +
+                       encodeValue(ticketNumber(localTime)) + QStringLiteral("&enviro=");
+  const QString lineEnd = encodeValue(QStringLiteral("\n"));
+  const QString whole = head + encodeValue(report.join(QLatin1Char('\n')));
+  if (whole.size() <= kTicketAddressMaxLength) return whole;
+  // Each character is encoded on its own, so the lines can be measured one by one; the report is
+  // cut after the last whole line that leaves room for the note.
+  const QString note = encodeValue(shortenedNote(fullReportPath));
+  QString address = head;
+  for (const QString& line : report) {
+    const QString encoded = encodeValue(line) + lineEnd;
+    if (address.size() + encoded.size() + note.size() > kTicketAddressMaxLength) break;
+    address += encoded;
+  }
+  return address + note;
 }
 
 }  // namespace hm

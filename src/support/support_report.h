@@ -36,11 +36,19 @@ QStringList GetData(const ReportSources& sources, const SupportEntries& entries)
 // The name of a Windows version for the report's OS line.
 QString windowsName(const WindowsVersion& version);
 
+// Browsers and the system take addresses up to about this length.
+inline constexpr qsizetype kTicketAddressMaxLength = 8000;
+
 // The support portal address: the maker's site + "app-support/?ticket-id=" + the number +
 // "&enviro=" + the report's lines joined by line feeds. Both values are percent-encoded as query
 // values (UTF-8, everything but letters, digits and "-._~" as %XX), so whatever the user typed
-// stays inside the report.
-QString ticketAddress(const QString& site, const QDateTime& localTime, const QStringList& report);
+// stays inside the report. A report too long for kTicketAddressMaxLength is cut after a whole line
+// and ends with shortenedNote(fullReportPath).
+QString ticketAddress(const QString& site, const QDateTime& localTime, const QStringList& report,
+                      const QString& fullReportPath = QString());
+
+// The last line of a shortened report: it says where the whole one is.
+QString shortenedNote(const QString& fullReportPath);
 
 // The ticket number: year, month, day, hour and minute, and the minute once more.
 QString ticketNumber(const QDateTime& localTime);

@@ -2,15 +2,17 @@
 
 #include "core/app_version.h"
 #include "core/build_settings.h"
+#include "core/com_state.h"
 #include "error_log.h"
 #include "platform/guard.h"
+#include "platform/private_files.h"
 #include "platform/services.h"
 #include "support_report.h"
 #include "windows/window_common.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,6 +60,8 @@ QPlainTextEdit* memo(QWidget* parent, const char* name) {
   auto* m = new QPlainTextEdit(parent);
   m->setObjectName(QString::fromLatin1(name));
   m->setReadOnly(true);
+  // Read-only, yet it scrolls, and its text can be selected and copied after a click.
+  m->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   m->setFocusPolicy(Qt::ClickFocus);  // no tab stop
   m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   return m;
@@ -101,6 +106,8 @@ TFmSupport::TFmSupport(QWidget* parent) : QDialog(parent) {
   edLogFile = new QLineEdit(this);
   edLogFile->setObjectName(QStringLiteral("edLogFile"));
   edLogFile->setFocusPolicy(Qt::ClickFocus);
+  edLogFile->setReadOnly(true);
+  edLogFile->setAccessibleName(QStringLiteral("Saved support report"));
   edLogFile->setGeometry(15 + buttonWidth, 265, 510 - 15 - buttonWidth, 23);
 
   connect(btnContinue, &QPushButton::clicked, this,
@@ -109,8 +116,6 @@ TFmSupport::TFmSupport(QWidget* parent) : QDialog(parent) {
           [this] { guarded([this] { btnDetailClick(); }); });
   connect(btnTicket, &QPushButton::clicked, this,
           [this] { guarded([this] { btnTicketClick(); }); });
-  meInstructions->installEventFilter(this);
-  mePlatform->installEventFilter(this);
 
   guarded([this] {
     FormCreate();
@@ -175,24 +180,30 @@ void TFmSupport::FormCreate() {
   ERR_APPVERSION = GetAppVersion();
 }
 
+void TFmSupport::showPage(QWidget* page, QPushButton* button) {
+  for (QWidget* p :
+       {static_cast<QWidget*>(meInstructions), pnDetail, static_cast<QWidget*>(mePlatform)}) {
+    p->setVisible(p == page);
+  }
+  for (QPushButton* b : {btnContinue, btnDetail, btnTicket}) b->setVisible(b == button);
+  page->raise();
+  button->raise();
+}
+
 void TFmSupport::FormActivate() {
   ERR_APPVERSION = GetAppVersion();
-  meInstructions->raise();
-  btnContinue->raise();
+  showPage(meInstructions, btnContinue);
   edLogFile->hide();
   GOODRUN = false;
 }
 
-void TFmSupport::btnContinueClick() {
-  pnDetail->raise();
-  btnDetail->raise();
-}
+void TFmSupport::btnContinueClick() { showPage(pnDetail, btnDetail); }
 
 void TFmSupport::btnDetailClick() {
-  mePlatform->raise();
+  showPage(mePlatform, btnDetail);
   edLogFile->show();
   GetData();
-  btnTicket->raise();
+  showPage(mePlatform, btnTicket);
 }
 
 void TFmSupport::GetData() {
@@ -202,13 +213,39 @@ void TFmSupport::GetData() {
                               ERR_APPVERSION, ERRLOG};
   const SupportEntries entries{edError->text(), cbDuplicate->isChecked(), edForm->text(),
                                meError->toPlainText()};
+  reportTime_ = s.clock->now();
+  const QStringList lines = hm::GetData(sources, entries);
   mePlatform->clear();
-  mePlatform->setPlainText(hm::GetData(sources, entries).join(QLatin1Char('\n')));
+  mePlatform->setPlainText(lines.join(QLatin1Char('\n')));
+  saveReport(lines);
+}
+
+void TFmSupport::saveReport(const QStringList& lines) {
+  // The instructions ask the user to attach the report to the ticket: it needs to be a file.
+  const QString folder = !COM_PATH.isEmpty()
+                             ? COM_PATH
+                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString app = COM_APPNAME.isEmpty() ? QStringLiteral("Hollowmere") : COM_APPNAME;
+  const QString path = QDir::toNativeSeparators(QDir(folder).filePath(
+      app + QStringLiteral("-support-") + ticketNumber(reportTime_) + QStringLiteral(".txt")));
+#ifdef Q_OS_WIN
+  const QString lineEnd = QStringLiteral("\r\n");
+#else
+  const QString lineEnd = QStringLiteral("\n");
+#endif
+  const std::optional<QString> failure =
+      folder.isEmpty() ? std::optional<QString>(QStringLiteral("no folder to save it in"))
+                       : writeWholeFile(path, (lines.join(lineEnd) + lineEnd).toUtf8());
+  reportFile_ = failure ? QString() : path;
+  edLogFile->setText(failure ? QStringLiteral("The report could not be saved: ") + *failure : path);
+  edLogFile->setCursorPosition(0);
 }
 
 void TFmSupport::btnTicketClick() {
   const QStringList report = mePlatform->toPlainText().split(QLatin1Char('\n'));
-  const QString FULLURL = ticketAddress(siteUrl(), services().clock->now(), report);
+  // The ticket is numbered as the report and its file are.
+  const QDateTime ticketTime = reportTime_.isValid() ? reportTime_ : services().clock->now();
+  const QString FULLURL = ticketAddress(siteUrl(), ticketTime, report, reportFile_);
   // Without a browser the user stays on the report and may try again, or close.
   if (!services().shell->openUrl(FULLURL)) return;
   GOODRUN = true;
@@ -232,14 +269,6 @@ void TFmSupport::FormResize() {
   for (QPushButton* b : {btnTicket, btnContinue, btnDetail}) b->move(b->x(), top);
   edLogFile->setGeometry(edLogFile->x(), top, w - edLogFile->x() - 13, edLogFile->height());
 }
-
-void TFmSupport::mePlatformEnter() { mePlatform->setEnabled(false); }
-
-void TFmSupport::meInstructionsEnter() { meInstructions->setEnabled(false); }
-
-void TFmSupport::mePlatformExit() { mePlatform->setEnabled(true); }
-
-void TFmSupport::meInstructionsExit() { meInstructions->setEnabled(true); }
 
 void TFmSupport::centreOverMainWindow() {
   const QWidget* main = nullptr;
@@ -265,21 +294,6 @@ void TFmSupport::showEvent(QShowEvent* event) {
 void TFmSupport::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   guarded([this] { FormResize(); });
-}
-
-bool TFmSupport::eventFilter(QObject* watched, QEvent* event) {
-  const bool in = event->type() == QEvent::FocusIn;
-  const bool out = event->type() == QEvent::FocusOut;
-  if ((in || out) && (watched == mePlatform || watched == meInstructions)) {
-    guarded([&] {
-      if (watched == mePlatform) {
-        in ? mePlatformEnter() : mePlatformExit();
-      } else {
-        in ? meInstructionsEnter() : meInstructionsExit();
-      }
-    });
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace hm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <QString>
 
@@ -38,12 +39,8 @@ class TFmSupport : public QDialog {
   int FormCloseQuery() const;
   void FormResize();
   void GetData();
-  // The memos show text only: the one that gets the focus disables itself, and is enabled again
-  // once it has lost it.
-  void mePlatformEnter();
-  void meInstructionsEnter();
-  void mePlatformExit();
-  void meInstructionsExit();
+  // Where the last report was saved (empty when it could not be).
+  QString reportFile() const { return reportFile_; }
 
   // The version text shown in the report, read again at every activation.
   QString ERR_APPVERSION;
@@ -74,13 +71,17 @@ class TFmSupport : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildDetailPage();
   void centreOverMainWindow();
+  // Brings a page and its button to the front; the others are hidden, so that no key reaches them.
+  void showPage(QWidget* page, QPushButton* button);
+  void saveReport(const QStringList& lines);
 
   bool firstShown_ = false;
+  QDateTime reportTime_;
+  QString reportFile_;
 };
 
 }  // namespace hm

@@ -6,6 +6,7 @@
 #include "update_check.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -103,16 +104,37 @@ void TfmUpdate::reject() { btnCancelClick(); }
 
 void TfmUpdate::btnUpdateClick() { UpdateNow(); }
 
+QString downloadProgressText(std::int64_t received, std::int64_t total) {
+  const QString wait = QStringLiteral("Downloading ... Please wait");
+  if (total > 0) {
+    const std::int64_t percent = std::clamp<std::int64_t>(received * 100 / total, 0, 100);
+    return wait + QStringLiteral(" %1%").arg(percent);
+  }
+  if (received <= 0) return wait;
+  return wait + QLatin1Char(' ') + QLocale::c().formattedDataSize(received);
+}
+
 void TfmUpdate::UpdateNow() {
   pnMessage->move(pnMessage->x(), 220);
   pnMessage->raise();
-  pnMessage->setText(QStringLiteral("Downloading ... Please wait"));
-  // The download blocks the window; the message must be on the screen before it starts.
+  pnMessage->setText(downloadProgressText(0, -1));
+  // The download holds up the window; the message must be on the screen before it starts.
   repaint();
 
   Services& s = services();
-  if (!ExecUpdate()) {
-    LogError(kUnit, kSection, QStringLiteral("Update failed to download"), true);
+  const InstallerFetch fetched = fetchInstaller([this](std::int64_t received, std::int64_t total) {
+    const QString text = downloadProgressText(received, total);
+    if (text == pnMessage->text()) return;
+    pnMessage->setText(text);
+    pnMessage->repaint();
+  });
+  if (fetched != InstallerFetch::Ready) {
+    LogError(
+        kUnit, kSection,
+        fetched == InstallerFetch::SignatureRefused
+            ? QStringLiteral("The downloaded update failed its signature check and was deleted")
+            : QStringLiteral("Update failed to download"),
+        true);
     // Written before the program ends, so that the failure can still be reported next time.
     CloseErrLog();
     s.process->endNow(0);

@@ -2,11 +2,17 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace hm {
+
+// The progress message while the installer downloads: "Downloading ... Please wait" and the
+// percentage, or the amount received when the source does not say the size.
+QString downloadProgressText(std::int64_t received, std::int64_t total);
 
 // Asks before an announced update is installed: updating stops the program. "Update Now"
 // downloads the installer, starts it and ends the program; "No, Do not Update" just closes.

@@ -3,29 +3,38 @@
 #include "core/build_settings.h"
 #include "core/com_state.h"
 #include "core/settings_store.h"
+#include "platform/private_files.h"
 #include "platform/services.h"
 #include "support/error_log.h"
 
 #include <QAction>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QUrl>
 
 #include <sodium.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace hm {
 
 QString THISAPP;
 QString THISVER;
 QString TEMPFLD;
+QString TEMPBASE;
 QString URL;
 QString TEMPVER;
 QString REPOVER;
+QString REPOLINE;
 QString REPOINS;
 QString REPOSIG;
 QString TEMPINS;
@@ -39,11 +48,30 @@ const QString kPrivs = QStringLiteral("qvl_privs");
 const QString kFindUpdate = QStringLiteral("FindUpdate");
 const QString kUnprocessable = QStringLiteral("Unable to process Downloaded Version Control Info");
 
+// Failures warned about in this run. The check runs at every return to the project window; an
+// offline user would otherwise be warned each time.
+QSet<QString> warnedAlready;
+
+// CustomErr, with the warning left out when the same failure was warned about before in this run
+// and the user did not ask. The entry is logged either way.
+void customErr(const QString& unit, const QString& section, const QString& message,
+               bool alwaysWarn) {
+  const QString key = unit + QLatin1Char(' ') + section + QLatin1Char(' ') + message;
+  if (alwaysWarn || !warnedAlready.contains(key)) {
+    warnedAlready.insert(key);
+    CustomErr(unit, section, message);
+  } else {
+    LogError(unit, section, message, false);
+  }
+}
+
 // Warned about and logged by CustomErr, then logged once more by the routine itself.
-void reportTwice(const QString& section, const QString& message) {
-  CustomErr(kPrivs, section, message);
+void reportTwice(const QString& section, const QString& message, bool alwaysWarn = true) {
+  customErr(kPrivs, section, message, alwaysWarn);
   LogError(kPrivs, section, message, false);
 }
+
+QStringList workFolderParts() { return {QStringLiteral("Quorvale"), THISAPP}; }
 
 // The lines of a text: a final line end adds no line.
 QStringList textLines(const QString& text) {
@@ -91,6 +119,7 @@ VersionInfo parseVersionInfo(const QByteArray& bytes) {
   if (!installerNameAcceptable(lines[1])) return info;
   info.status = VersionInfo::Status::Ok;
   info.version = *published;
+  info.published = lines[0];
   info.installer = lines[1];
   info.signature = lines.value(2).trimmed();
   return info;
@@ -115,10 +144,13 @@ bool InitAll(QAction* menuItem) {
   }
   if (ok) {
     label = QStringLiteral("TMP Environment variable not found");
-    // Where TMP is not set the system's temporary folder stands in.
+    // Where TMP is not set, the user's own cache folder stands in: the system's temporary folder
+    // is shared with every other user of the computer.
     const std::optional<QString> tmp = services().environment->value(QStringLiteral("TMP"));
-    const QString base = tmp ? *tmp : QDir::toNativeSeparators(QDir::tempPath());
-    TEMPFLD = base + sep + QStringLiteral("Quorvale") + sep + THISAPP + sep;
+    TEMPBASE = tmp && !tmp->isEmpty() ? *tmp
+                                      : QDir::toNativeSeparators(QStandardPaths::writableLocation(
+                                            QStandardPaths::GenericCacheLocation));
+    TEMPFLD = TEMPBASE + sep + QStringLiteral("Quorvale") + sep + THISAPP + sep;
     UPDATEKEY = updateKey();
   }
   if (!ok) {
@@ -128,29 +160,38 @@ bool InitAll(QAction* menuItem) {
   return true;
 }
 
-bool FindUpdate(QAction* menuItem) {
-  const QString base = updateUrl();
-  if (base.isEmpty()) return false;  // this copy has no update source: nothing to check
-  if (!QDir().mkpath(TEMPFLD)) {
-    reportTwice(kFindUpdate, QStringLiteral("Unable to allocate Temp Folder"));
+namespace {
+
+// Steps 1 and 2 of the check: the work folder, made private, and the addresses. False after the
+// failure was reported.
+bool prepareCheck(bool alwaysWarn) {
+  if (!makePrivateFolder(TEMPBASE, workFolderParts())) {
+    reportTwice(kFindUpdate, QStringLiteral("Unable to allocate Temp Folder"), alwaysWarn);
     return false;
   }
   // Kept in the settings for the maker's other programs; the check itself does not use it.
   GetRegI(QStringLiteral("Application"), QStringLiteral("Nets"), 0);
-  URL = base + THISAPP + QStringLiteral("/refs/heads/main/") + THISAPP + QStringLiteral(".txt");
+  URL = updateUrl() + THISAPP + QStringLiteral("/refs/heads/main/") + THISAPP +
+        QStringLiteral(".txt");
   TEMPVER = TEMPFLD + THISAPP + QStringLiteral(".txt");
+  return true;
+}
 
-  if (services().http->download(URL, TEMPVER, kVersionFileMaxBytes)) {
-    CustomErr(kPrivs, kFindUpdate, QStringLiteral("Unable to Fetch Version Control Info"));
+// The steps after the download: read the file, compare, set the menu item.
+bool finishCheck(QAction* menuItem, const std::optional<QString>& failure, bool alwaysWarn) {
+  if (failure) {
+    customErr(kPrivs, kFindUpdate, QStringLiteral("Unable to Fetch Version Control Info"),
+              alwaysWarn);
     LogError(kPrivs, kFindUpdate,
              QStringLiteral("SimpleGet.URL failure: Unable to Fetch Version Control Info"), false);
     return false;
   }
 
   bool result = false;
-  QFile file(TEMPVER);
+  QFile file;
   QByteArray bytes;
-  bool readable = file.open(QIODevice::ReadOnly);
+  // Only the regular file that the download made is read, never something put in its place.
+  bool readable = openRegularFile(file, TEMPVER);
   if (readable) {
     bytes = file.read(kVersionFileMaxBytes + 1);
     readable = file.error() == QFileDevice::NoError;
@@ -163,11 +204,12 @@ bool FindUpdate(QAction* menuItem) {
       case VersionInfo::Status::Ok:
         result = true;
         REPOVER = info.version;
+        REPOLINE = info.published;
         REPOINS = info.installer;
         REPOSIG = info.signature;
         break;
       case VersionInfo::Status::Unprocessable:
-        reportTwice(kFindUpdate, kUnprocessable);
+        reportTwice(kFindUpdate, kUnprocessable, alwaysWarn);
         break;
       case VersionInfo::Status::NotAVersion:
         break;  // a first line that is not a version ends the check without a word
@@ -183,6 +225,58 @@ bool FindUpdate(QAction* menuItem) {
   return false;
 }
 
+// The check that FindUpdateLater started and is waiting for, with everyone waiting for its answer.
+struct RunningCheck {
+  bool running = false;
+  bool alwaysWarn = false;
+  QPointer<QAction> item;
+  std::vector<std::function<void(bool)>> waiting;
+};
+RunningCheck runningCheck;
+
+}  // namespace
+
+bool FindUpdate(QAction* menuItem) {
+  if (updateUrl().isEmpty()) return false;  // this copy has no update source: nothing to check
+  if (!prepareCheck(true)) return false;
+  const std::optional<QString> failure =
+      services().http->download(URL, TEMPVER, kVersionFileMaxBytes);
+  return finishCheck(menuItem, failure, true);
+}
+
+void FindUpdateLater(QAction* menuItem, bool alwaysWarn, std::function<void(bool)> done) {
+  RunningCheck& check = runningCheck;
+  if (check.running && check.item) {
+    // One check at a time: the work folder and the addresses belong to it. The new caller gets
+    // the same answer, and its wish to hear about a failure counts.
+    check.alwaysWarn = check.alwaysWarn || alwaysWarn;
+    if (done) check.waiting.push_back(std::move(done));
+    return;
+  }
+  check = RunningCheck{};
+  if (updateUrl().isEmpty() || !menuItem || !prepareCheck(alwaysWarn)) {
+    if (done) done(false);
+    return;
+  }
+  check.running = true;
+  check.alwaysWarn = alwaysWarn;
+  check.item = menuItem;
+  if (done) check.waiting.push_back(std::move(done));
+  // Tied to the menu item: when the window goes, the download goes with it and nobody is called.
+  services().http->downloadLater(
+      URL, TEMPVER, kVersionFileMaxBytes, *menuItem, [](const std::optional<QString>& failure) {
+        RunningCheck finished = std::move(runningCheck);
+        runningCheck = RunningCheck{};
+        if (!finished.item) return;
+        const bool found = finishCheck(finished.item, failure, finished.alwaysWarn);
+        for (const auto& waiting : finished.waiting) waiting(found);
+      });
+}
+
+bool updateCheckRunning() { return runningCheck.running && runningCheck.item; }
+
+void forgetUpdateWarnings() { warnedAlready.clear(); }
+
 bool installerNameAcceptable(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String(".."))) {
     return false;
@@ -193,40 +287,58 @@ bool installerNameAcceptable(const QString& name) {
   });
 }
 
-bool verifyInstaller(const QString& path, const QString& signatureBase64,
-                     const QString& publicKeyBase64) {
+QByteArray signedText(const QString& versionLine, const QString& installerName,
+                      const QByteArray& installerSha256) {
+  return versionLine.toUtf8() + '\n' + installerName.toUtf8() + '\n' + installerSha256.toHex();
+}
+
+bool verifyInstaller(const QString& path, const QString& versionLine, const QString& installerName,
+                     const QString& signatureBase64, const QString& publicKeyBase64) {
   if (sodium_init() < 0) return false;
   const std::optional<QByteArray> key = fromBase64(publicKeyBase64, crypto_sign_PUBLICKEYBYTES);
   const std::optional<QByteArray> signature = fromBase64(signatureBase64, crypto_sign_BYTES);
   if (!key || !signature) return false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const qint64 size = file.size();
-  // Mapped rather than read: an installer may be large, and the signature covers all of it.
-  const uchar* bytes = size > 0 ? file.map(0, size) : nullptr;
-  if (size > 0 && !bytes) return false;
-  static const unsigned char kEmpty = 0;
-  const bool good =
-      crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()),
-                                  bytes ? bytes : &kEmpty, static_cast<unsigned long long>(size),
-                                  reinterpret_cast<const unsigned char*>(key->constData())) == 0;
-  return good;
+  QFile file;
+  if (!openRegularFile(file, path)) return false;
+  QCryptographicHash sha(QCryptographicHash::Sha256);
+  if (!sha.addData(&file) || file.error() != QFileDevice::NoError) return false;
+  const QByteArray message = signedText(versionLine, installerName, sha.result());
+  return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()),
+                                     reinterpret_cast<const unsigned char*>(message.constData()),
+                                     static_cast<unsigned long long>(message.size()),
+                                     reinterpret_cast<const unsigned char*>(key->constData())) == 0;
 }
 
-bool ExecUpdate() {
-  URL = URL.left(URL.lastIndexOf(QLatin1Char('/')) + 1) + REPOINS;
+InstallerFetch fetchInstaller(const Http::Progress& progress) {
+  // The name is one path segment of the address: "#", "?", "%" and spaces are part of it.
+  URL = URL.left(URL.lastIndexOf(QLatin1Char('/')) + 1) +
+        QString::fromLatin1(QUrl::toPercentEncoding(REPOINS));
   TEMPINS = TEMPFLD + REPOINS;
-  if (!installerNameAcceptable(REPOINS)) return false;
-  if (services().http->download(URL, TEMPINS, kInstallerMaxBytes)) return false;
-  if (!UPDATEKEY.isEmpty() && !verifyInstaller(TEMPINS, REPOSIG, UPDATEKEY)) {
+  if (!installerNameAcceptable(REPOINS)) return InstallerFetch::Failed;
+  // The folder is checked again: only a folder nobody else can write keeps the installer that is
+  // checked the very one that is started.
+  if (!makePrivateFolder(TEMPBASE, workFolderParts())) return InstallerFetch::Failed;
+  // A check that answers while the installer downloads must not change what it is checked against.
+  const QString version = REPOLINE;
+  const QString name = REPOINS;
+  const QString signature = REPOSIG;
+  const QString installer = TEMPINS;
+  if (services().http->download(URL, installer, kInstallerMaxBytes, progress)) {
+    return InstallerFetch::Failed;
+  }
+  TEMPINS = installer;
+  if (!UPDATEKEY.isEmpty() && !verifyInstaller(TEMPINS, version, name, signature, UPDATEKEY)) {
     QFile::remove(TEMPINS);  // nothing unproven is left lying where it could be started
-    return false;
+    return InstallerFetch::SignatureRefused;
   }
 #ifndef Q_OS_WIN
-  // A download arrives without the execute bit, and the installer is there to be started.
-  QFile::setPermissions(TEMPINS, QFile::permissions(TEMPINS) | QFileDevice::ExeOwner);
+  // A download arrives without the execute bit, and the installer is there to be started; it is
+  // not to be changed any more.
+  QFile::setPermissions(TEMPINS, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 #endif
-  return true;
+  return InstallerFetch::Ready;
 }
+
+bool ExecUpdate() { return fetchInstaller(Http::Progress()) == InstallerFetch::Ready; }
 
 }  // namespace hm

@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,7 @@ class ProjectWindowSupport : public ::testing::Test {
     app.chop(1);
     data.write(QStringLiteral("shed.dat"), QByteArray(520, '\0'));
     SetRegS(QStringLiteral("Data"), QStringLiteral("Path"), data.path());
+    forgetUpdateWarnings();
   }
   ~ProjectWindowSupport() override {
     window.reset();
@@ -76,6 +79,10 @@ class ProjectWindowSupport : public ::testing::Test {
     window->show();
     QCoreApplication::processEvents();
     return *window;
+  }
+  // The update check answers from the event loop; waits (a bounded while) for its answer.
+  static void settle() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return !updateCheckRunning(); }, 5000));
   }
   // The support window's script: through the pages to the ticket.
   static int sendTicket(QWidget& w) {
@@ -194,6 +201,7 @@ TEST_F(ProjectWindowSupport, ActivationAnnouncesANewerVersionAndTheItemOpensTheU
   useSource();
   publish("4.25.1017.1554\nSetup.exe\n");
   TfmMain& w = start();
+  settle();
   EXPECT_EQ(server.requests.size(), 1);
   EXPECT_EQ(w.miUpdate->text(), kUpdateAvailable);
   EXPECT_TRUE(fakes.dialogs.shown.empty());
@@ -209,11 +217,13 @@ TEST_F(ProjectWindowSupport, ActivationAnnouncesANewerVersionAndTheItemOpensTheU
   w.miUpdate->trigger();
   EXPECT_EQ(fakes.modal.ran, std::vector<QString>{QStringLiteral("fmUpdate")});
   EXPECT_TRUE(fakes.process.started.empty());
+  settle();  // the check of the activation after the update window
   EXPECT_EQ(w.miUpdate->text(), kUpdateAvailable);
 
   // Once the published version is the running one, Help -> Check for Updates says so.
   publish("4.25.1017.1553\nSetup.exe\n");
   w.miAskUpdate->trigger();
+  settle();
   EXPECT_EQ(w.miUpdate->text(), QString());
   EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Application is current")});
   fakes.dialogs.clear();
@@ -222,7 +232,7 @@ TEST_F(ProjectWindowSupport, ActivationAnnouncesANewerVersionAndTheItemOpensTheU
   EXPECT_EQ(fakes.modal.ran.size(), 1u);
 }
 
-TEST_F(ProjectWindowSupport, UnreachableSourceWarnsOncePerActivation) {
+TEST_F(ProjectWindowSupport, UnreachableSourceWarnsOncePerRunButIsLoggedEachTime) {
   fakes.environment.values[QStringLiteral("HOLLOWMERE_UPDATE_URL")] =
       QStringLiteral("http://127.0.0.1:%1/").arg(test::closedPort());
   // The prompt's support window activates the project window inside the activation: still one
@@ -231,14 +241,36 @@ TEST_F(ProjectWindowSupport, UnreachableSourceWarnsOncePerActivation) {
   fakes.dialogs.questionAnswers = {0};
   fakes.modal.scripts.push_back(sendTicket);
   TfmMain& w = start();
+  settle();
   EXPECT_EQ(fakes.dialogs.texts(QStringLiteral("warning")).size(), 1);
   EXPECT_EQ(ERRLOG.size(), 2);
+  // Back in the project window: logged again, but the offline user is not warned again.
+  w.miAbout->trigger();
+  settle();
+  EXPECT_EQ(fakes.dialogs.texts(QStringLiteral("warning")).size(), 1);
+  EXPECT_EQ(ERRLOG.size(), 4);
   // From the menu the user hears of the failure and then that the program is current.
   fakes.dialogs.clear();
   w.miAskUpdate->trigger();
+  settle();
   ASSERT_EQ(fakes.dialogs.shown.size(), 2u);
   EXPECT_EQ(fakes.dialogs.shown[0].kind, QStringLiteral("warning"));
   EXPECT_EQ(fakes.dialogs.shown[1].text, QStringLiteral("Application is current"));
+}
+
+TEST_F(ProjectWindowSupport, WindowStaysUsableWhileTheSourceIsSlow) {
+  useSource();
+  server.serve(QStringLiteral("/") + app + QStringLiteral("/refs/heads/main/") + app +
+                   QStringLiteral(".txt"),
+               test::LocalHttpServer::Reply::of(200, "4.25.1017.1554\nSetup.exe\n").slowly(2, 300));
+  TfmMain& w = start();
+  ASSERT_TRUE(updateCheckRunning());
+  // Typing goes into the window while the answer is on its way.
+  QTest::keyClicks(w.edNewProj, QStringLiteral("bench"));
+  EXPECT_EQ(w.edNewProj->text(), QStringLiteral("bench"));
+  EXPECT_EQ(w.miUpdate->text(), QString());
+  settle();
+  EXPECT_EQ(w.miUpdate->text(), kUpdateAvailable);
 }
 
 TEST_F(ProjectWindowSupport, ChoosingAFolderReadsItsLogAndLoadsOnlyWhenInitAllPasses) {

@@ -3,6 +3,7 @@
 #include "support/temp_folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ const QByteArray kEol = "\n";
 #endif
 
 // Every test starts from a fresh run: empty log, no data folder yet.
-class ErrorLog : public ::testing::Test {
+class ErrorLogBase : public ::testing::Test {
  protected:
   void SetUp() override {
     DefineErrLog();
@@ -32,6 +33,7 @@ class ErrorLog : public ::testing::Test {
   test::FakeServices fakes;
   test::TempFolder dir;
 };
+class ErrorLog : public ErrorLogBase {};
 
 TEST_F(ErrorLog, ReadsTheLinesOfTheFile) {
   struct Case {
@@ -191,6 +193,88 @@ TEST_F(ErrorLog, ClearEmptiesTheLogAndItsFile) {
   EXPECT_EQ(dir.read(QStringLiteral("Hollowmere.log")), QByteArray());
   EXPECT_FALSE(OpenErrLog());
 }
+
+}  // namespace
+}  // namespace hm
+
+namespace hm {
+namespace {
+
+class ErrorLogKeeping : public ErrorLogBase {};
+
+TEST_F(ErrorLogKeeping, AReloadKeepsTheEntriesOfThisRunThatNoFileHoldsYet) {
+  ERRFILENAME = logFile();
+  dir.write(QStringLiteral("Hollowmere.log"), "2024-03-04 09:15 old entry" + kEol);
+  ASSERT_TRUE(OpenErrLog());
+  // Logged while a child window is open; its close reloads the log.
+  LogError(QStringLiteral("qvl_inst"), QStringLiteral("UpdateNow"), QStringLiteral("new"), false);
+  EXPECT_TRUE(OpenErrLog());
+  EXPECT_EQ(ERRLOG, (QStringList{QStringLiteral("2024-03-04 09:15 old entry"),
+                                 QStringLiteral("2024-03-05 14:07 qvl_inst UpdateNow new")}));
+  // Without a file, the entry of this run stays, but is not yet an unreported error.
+  QFile::remove(logFile());
+  EXPECT_FALSE(OpenErrLog());
+  EXPECT_EQ(ERRLOG, QStringList{QStringLiteral("2024-03-05 14:07 qvl_inst UpdateNow new")});
+  // Written once it is closed, and not carried twice afterwards.
+  CloseErrLog();
+  EXPECT_TRUE(OpenErrLog());
+  EXPECT_EQ(ERRLOG, QStringList{QStringLiteral("2024-03-05 14:07 qvl_inst UpdateNow new")});
+  // A completed support request takes them all.
+  ClearErrLog();
+  EXPECT_FALSE(OpenErrLog());
+  EXPECT_TRUE(ERRLOG.isEmpty());
+}
+
+TEST_F(ErrorLogKeeping, KeepsTheNewestThousandEntriesAndReadsABigFileFromItsEnd) {
+  ERRFILENAME = logFile();
+  QByteArray bytes;
+  for (int i = 0; i < 1500; ++i) bytes += "entry " + QByteArray::number(i) + "\r\n";
+  dir.write(QStringLiteral("Hollowmere.log"), bytes);
+  ASSERT_TRUE(OpenErrLog());
+  ASSERT_EQ(ERRLOG.size(), 1000);
+  EXPECT_EQ(ERRLOG.first(), QStringLiteral("entry 500"));
+  EXPECT_EQ(ERRLOG.last(), QStringLiteral("entry 1499"));
+  LogError(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("newest"), false);
+  CloseErrLog();
+  const QList<QByteArray> written = dir.read(QStringLiteral("Hollowmere.log")).split('\n');
+  ASSERT_EQ(written.size(), 1001);  // and the final line end
+  EXPECT_EQ(written[0].trimmed(), "entry 501");
+  EXPECT_TRUE(written[999].endsWith(" u s newest"));
+
+  // 64 MB of log: only its end is read, and quickly.
+  {
+    QFile big(logFile());
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray line(127, 'x');
+    QByteArray block;
+    for (int i = 0; i < 8192; ++i) block += line + '\n';
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(big.write(block), block.size());
+    ASSERT_EQ(big.write("the very last\n"), 14);
+  }
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(OpenErrLog());
+  EXPECT_LT(clock.elapsed(), 500);
+  EXPECT_EQ(ERRLOG.size(), 1000);
+  EXPECT_EQ(ERRLOG.last(), QStringLiteral("the very last"));
+  EXPECT_EQ(ERRLOG.first(), QString(127, QLatin1Char('x')));
+}
+
+#ifndef Q_OS_WIN
+TEST_F(ErrorLogKeeping, ALinkInThePlaceOfTheLogIsNeitherReadNorWrittenThrough) {
+  test::TempFolder elsewhere;
+  elsewhere.write(QStringLiteral("secrets.txt"), "private line one\nprivate line two\n");
+  ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("secrets.txt")), logFile()));
+  ERRFILENAME = logFile();
+  EXPECT_FALSE(OpenErrLog());
+  EXPECT_TRUE(ERRLOG.isEmpty());
+  LogError(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("m"), false);
+  CloseErrLog();
+  ClearErrLog();
+  EXPECT_EQ(elsewhere.read(QStringLiteral("secrets.txt")), "private line one\nprivate line two\n");
+  EXPECT_TRUE(QFileInfo(logFile()).isSymLink());
+}
+#endif
 
 }  // namespace
 }  // namespace hm

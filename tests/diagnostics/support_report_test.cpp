@@ -204,3 +204,34 @@ TEST(TicketAddress, NumberRepeatsTheMinuteAndValuesAreEncoded) {
 
 }  // namespace
 }  // namespace hm
+
+namespace hm {
+namespace {
+
+TEST(TicketAddress, LongReportIsCutAtALineEndAndSaysWhereTheWholeOneIs) {
+  const QDateTime at(QDate(2024, 3, 5), QTime(14, 7));
+  const QString site = QStringLiteral("https://www.quorvale.example/");
+  QStringList report;
+  for (int i = 0; i < 3000; ++i) report << QStringLiteral(".   2024-03-04 09:15 entry %1").arg(i);
+  report << QStringLiteral("End.");
+  const QString file = QStringLiteral("/home/u/bins/Hollowmere-support-20240305140707.txt");
+  const QString address = ticketAddress(site, at, report, file);
+  EXPECT_LE(address.size(), kTicketAddressMaxLength);
+  EXPECT_GT(address.size(), kTicketAddressMaxLength - 200);  // not cut more than it must be
+  const QStringList sent = QUrlQuery(QUrl(address))
+                               .queryItemValue(QStringLiteral("enviro"), QUrl::FullyDecoded)
+                               .split(QLatin1Char('\n'));
+  ASSERT_GE(sent.size(), 2);
+  EXPECT_EQ(sent.last(), shortenedNote(file));
+  EXPECT_TRUE(sent.last().contains(file));
+  // Whole lines only, from the start.
+  const QStringList kept = sent.mid(0, sent.size() - 1);
+  EXPECT_EQ(kept, report.mid(0, kept.size()));
+  // A report that fits is sent whole.
+  const QStringList small{QStringLiteral("a"), QStringLiteral("End.")};
+  EXPECT_EQ(ticketAddress(site, at, small, file), ticketAddress(site, at, small));
+  EXPECT_FALSE(ticketAddress(site, at, small, file).contains(QStringLiteral("Shortened")));
+}
+
+}  // namespace
+}  // namespace hm

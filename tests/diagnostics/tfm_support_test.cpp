@@ -1,12 +1,19 @@
 #include "support/tfm_support.h"
+#include "core/com_state.h"
 #include "support/error_log.h"
 #include "support/fake_services.h"
+#include "support/temp_folder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +124,83 @@ TEST_F(SupportWindow, SpringsBackToTheSmallestSizeAndKeepsTheButtonsAtTheBottom)
   EXPECT_EQ(fm.edLogFile->y(), 470);
   EXPECT_EQ(fm.edLogFile->geometry().right() + 1, 700 - 13);
   EXPECT_EQ(fm.mePlatform->geometry(), QRect(10, 5, 677, 459));
+}
+
+}  // namespace
+}  // namespace hm
+
+namespace hm {
+namespace {
+
+class SupportReportFile : public SupportWindow {
+ protected:
+  SupportReportFile() {
+    COM_PATH = data.path();
+    COM_APPNAME = QStringLiteral("Hollowmere");
+  }
+  ~SupportReportFile() override { COM_PATH.clear(); }
+  test::TempFolder data;
+};
+
+TEST_F(SupportReportFile, ReportIsSavedInTheDataFolderForTheTicket) {
+  fm.btnContinue->click();
+  fm.btnDetail->click();
+  const QString expected =
+      QDir::toNativeSeparators(data.file(QStringLiteral("Hollowmere-support-20240305140707.txt")));
+  EXPECT_EQ(fm.edLogFile->text(), expected);
+  EXPECT_EQ(QString::fromUtf8(data.read(QStringLiteral("Hollowmere-support-20240305140707.txt")))
+                .trimmed(),
+            fm.mePlatform->toPlainText());
+  // Its place cannot take a file: the user is told in the field, the report still shows.
+  COM_PATH = data.file(QStringLiteral("Hollowmere-support-20240305140707.txt"));
+  fm.btnDetail->click();
+  EXPECT_TRUE(fm.edLogFile->text().startsWith(QStringLiteral("The report could not be saved")));
+  EXPECT_FALSE(fm.mePlatform->toPlainText().isEmpty());
+  // No data folder yet: the documents folder.
+  QStandardPaths::setTestModeEnabled(true);
+  COM_PATH.clear();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QDir().mkpath(documents);
+  fm.btnDetail->click();
+  EXPECT_EQ(fm.edLogFile->text(), QDir::toNativeSeparators(QDir(documents).filePath(
+                                      QStringLiteral("Hollowmere-support-20240305140707.txt"))));
+  QFile::remove(fm.edLogFile->text());
+  QStandardPaths::setTestModeEnabled(false);
+}
+
+TEST_F(SupportWindow, ReportCanBeScrolledSelectedAndCopiedAfterAClick) {
+  fm.btnContinue->click();
+  fm.btnDetail->click();
+  QTest::mouseClick(fm.mePlatform->viewport(), Qt::LeftButton);
+  fm.mePlatform->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fm.mePlatform->isEnabled());
+  QTest::keyClick(fm.mePlatform, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(fm.mePlatform->textCursor().selectedText().size(), fm.mePlatform->toPlainText().size());
+  fm.mePlatform->verticalScrollBar()->setValue(fm.mePlatform->verticalScrollBar()->maximum());
+  EXPECT_GT(fm.mePlatform->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(fm.mePlatform->isReadOnly());
+  EXPECT_TRUE(fm.meInstructions->isEnabled());
+}
+
+TEST_F(SupportWindow, PagesBehindTheFrontOneTakeNoInput) {
+  const auto reachable = [this](QWidget* w) { return w->isVisibleTo(&fm) && w->isEnabled(); };
+  EXPECT_FALSE(reachable(fm.edError));
+  EXPECT_FALSE(reachable(fm.meError));
+  EXPECT_FALSE(reachable(fm.btnDetail));
+  // Tab from the front page never lands in the hidden description.
+  fm.activateWindow();
+  for (int i = 0; i < 10; ++i) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &fm, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), fm.edError);
+  }
+  fm.btnContinue->click();
+  EXPECT_TRUE(reachable(fm.edError));
+  EXPECT_FALSE(reachable(fm.meInstructions));
+  EXPECT_FALSE(reachable(fm.btnContinue));
+  fm.btnDetail->click();
+  EXPECT_FALSE(reachable(fm.edError));
+  EXPECT_TRUE(reachable(fm.btnTicket));
 }
 
 }  // namespace

@@ -268,11 +268,16 @@ class Desktop:
 class Program:
     """One run of Hollowmere with its own home folder."""
 
-    def __init__(self, exe, home: Path, cwd: Path, log: Path, tmp: Path):
+    def __init__(self, exe, home: Path, cwd: Path, log: Path, tmp: Path, extra_env=None):
         env = dict(os.environ)
         env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), QT_QPA_PLATFORM="xcb",
                    TMP=str(tmp))
         env.pop("HOLLOWMERE_UPDATE_URL", None)  # no update source: nothing goes to the network
+        for name, value in (extra_env or {}).items():  # None: not set at all
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self.log = log
         self.out = open(log, "ab")
         self.proc = subprocess.Popen([str(exe)], env=env, cwd=cwd, stdout=self.out,
@@ -348,10 +353,10 @@ class Scenario:
         self.programs = []
         self.bars = {}
 
-    def start(self):
+    def start(self, **extra_env):
         run_no = len(self.programs) + 1
         program = Program(self.args.program, self.home, self.work, self.work / f"run{run_no}.log",
-                          self.work)
+                          self.work, extra_env)
         self.programs.append(program)
         return program
 
@@ -642,6 +647,147 @@ def project_replaced_while_open(s: Scenario):
     app.wait_exit()
 
 
+class SlowSource:
+    """An update source on 127.0.0.1, in a thread: the files under `root` by path; the file named
+    `slow` dribbles out in pieces over `seconds`, moving all the time."""
+
+    def __init__(self, root: Path, slow: str, seconds: float):
+        import http.server
+        import threading
+        import urllib.parse
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                file = root / urllib.parse.unquote(self.path).lstrip("/")
+                if not file.is_file():
+                    self.send_error(404)
+                    return
+                body = file.read_bytes()
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                pieces = 24 if file.name == slow else 1
+                step = -(-len(body) // pieces)
+                try:
+                    for i in range(pieces):
+                        self.wfile.write(body[i * step:(i + 1) * step])
+                        self.wfile.flush()
+                        if pieces > 1:
+                            time.sleep(seconds / pieces)
+                except OSError:
+                    pass  # the program gave up or ended
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def closed_port():
+    import socket
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def update_work_folder_log_and_slow_installer(s: Scenario):
+    """The update work folder another user got to first is refused and nothing is written through
+    its link; with TMP unset the work folder is the user's own cache. Offline, the warning comes
+    once, and entries logged before a window was opened and closed are still written at the end.
+    An installer that takes longer than 10 s to arrive, but keeps moving, is fetched and started."""
+    desk = s.desk
+    data = s.work / "bins"
+    data.mkdir()
+    project = data / "wall.dat"
+    blank = bytearray(RECORD_SIZE)
+    for name, offset, _ in TEXT_FIELDS:
+        text = BLANK_TEXTS[name].encode()
+        blank[offset] = len(text)
+        blank[offset + 1:offset + 1 + len(text)] = text
+    project.write_bytes(bytes(blank))
+    store = s.home / ".config" / "Quorvale" / "Hollowmere.json"
+    store.parent.mkdir(parents=True)
+    store.write_text(json.dumps({"Application": {"Hints": 1}, "Data": {"Path": str(data)}}))
+    log = data / "Hollowmere.log"
+
+    marker = s.work / "installer-ran"
+    published = s.work / "source" / "Hollowmere" / "refs" / "heads" / "main"
+    published.mkdir(parents=True)
+    installer = "Setup 4.26#1.sh"  # fetched under its own name
+    (published / installer).write_bytes(f'#!/bin/sh\necho "$1" > "{marker}"\n'.encode()
+                                        + b"#" * 200000 + b"\n")
+    (published / "Hollowmere.txt").write_text(f"4.26.0.0\n{installer}\n")
+    source = SlowSource(s.work / "source", installer, 12.0)
+    own_cache = {"TMP": None, "XDG_CACHE_HOME": None}
+    try:
+        # Another user made the work folder first, open to all, with a link to the project in it.
+        shared = s.work / "shared"
+        planted = shared / "Quorvale" / "Hollowmere"
+        planted.mkdir(parents=True)
+        os.chmod(shared / "Quorvale", 0o777)
+        os.chmod(planted, 0o777)
+        (planted / "Hollowmere.txt").symlink_to(project)
+        app = s.start(TMP=str(shared), HOLLOWMERE_UPDATE_URL=source.base)
+        main = s.main_window()
+        warning = desk.wait_window("Possible Bug?")
+        desk.shot("work-folder-refused")
+        desk.answer_box(warning)
+        s.close_with_window_manager(main, "the project window")
+        app.wait_exit()
+        expect(project.read_bytes() == bytes(blank), "the project was written through the link")
+        text = log.read_text()
+        expect(text.count("qvl_privs FindUpdate Unable to allocate Temp Folder") == 2,
+               f"the log after the refused work folder:\n{text}")
+
+        # Offline: the prompt (closed with Escape), one warning, and the entries of the check made
+        # before the layout window was opened are kept when it closes.
+        app = s.start(HOLLOWMERE_UPDATE_URL=f"http://127.0.0.1:{closed_port()}/", **own_cache)
+        prompt = desk.wait_window("Error Log has unreported errors.")
+        desk.shot("unreported-errors")
+        desk.answer_box(prompt, "Escape")
+        main = s.main_window()
+        desk.answer_box(desk.wait_window("Possible Bug?"))
+        layout = s.open_layout(main)
+        s.close_with_window_manager(layout, "the layout window")
+        desk.answer_box(desk.wait_window("Error Log has unreported errors."), "Escape")
+        time.sleep(2)
+        expect(not desk.titled("Possible Bug?"), "the offline user was warned again")
+        s.close_with_window_manager(main, "the project window")
+        app.wait_exit()
+        text = log.read_text()
+        expect(text.count("SimpleGet.URL failure: Unable to Fetch Version Control Info") == 2
+               and text.count("Unable to allocate Temp Folder") == 2,
+               f"entries were lost:\n{text}")
+
+        # The installer dribbles in over 12 s; the update goes through all the same.
+        app = s.start(HOLLOWMERE_UPDATE_URL=source.base, **own_cache)
+        desk.answer_box(desk.wait_window("Error Log has unreported errors."), "Escape")
+        main = s.main_window()
+        time.sleep(3)  # the check's answer
+        desk.shot("update-announced")
+        desk.click(main, MAIN_CLIENT[0] - 40, s.bars[main] // 2)
+        confirm = desk.wait_window("Please confirm...")
+        desk.click(confirm, 16 + 65, 225 + 12)  # Update Now
+        time.sleep(4)
+        desk.shot("downloading")
+        app.wait_exit(timeout=90)
+        poll("the installer to run", lambda: marker.is_file() and marker.read_text().strip(),
+             timeout=15)
+        expect(marker.read_text().strip() == "/SILENT", f"the installer got {marker.read_text()}")
+        work = s.home / ".cache" / "Quorvale" / "Hollowmere"
+        expect((work / installer).is_file(), f"no installer in {work}")
+        expect(os.stat(work).st_mode & 0o777 == 0o700, "the work folder is open to others")
+    finally:
+        source.stop()
+
+
 def stop_process(proc):
     if proc.poll() is None:
         proc.terminate()
@@ -668,7 +814,8 @@ def start_window_manager(log):
 
 
 SCENARIOS = {f.__name__: f for f in (first_run_and_typical_road, damaged_settings,
-                                     project_replaced_while_open)}
+                                     project_replaced_while_open,
+                                     update_work_folder_log_and_slow_installer)}
 
 
 def main():

@@ -2,9 +2,12 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace hm::test {
 
@@ -35,16 +38,34 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QByteArray& head) {
   const QString path =
       requestLine.size() >= 2 ? QUrl::fromPercentEncoding(requestLine[1]) : QString();
   requests << path;
+  rawRequests << (requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString());
   if (onRequest) onRequest(path);
   const auto it = replies_.constFind(path);
-  const Reply reply = it != replies_.constEnd() ? *it : Reply{404, "not here", false};
+  const Reply reply = it != replies_.constEnd() ? *it : Reply::of(404, "not here");
   if (reply.never) return;
   QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Canned\r\n" +
-                   "Content-Type: application/octet-stream\r\nContent-Length: " +
-                   QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-  out += reply.body;
+                   "Content-Type: application/octet-stream\r\n";
+  if (reply.sizeKnown) out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+  if (!reply.location.isEmpty()) out += "Location: " + reply.location + "\r\n";
+  out += "Connection: close\r\n\r\n";
+  const int chunks = std::max(1, reply.chunks);
+  if (chunks == 1) {
+    out += reply.body;
+    socket->write(out);
+    socket->disconnectFromHost();
+    return;
+  }
+  // A slow source: the pieces follow one another from timers, a fixed number of them.
   socket->write(out);
-  socket->disconnectFromHost();
+  const qsizetype piece = (reply.body.size() + chunks - 1) / chunks;
+  for (int i = 0; i < chunks; ++i) {
+    const QByteArray part = reply.body.mid(i * piece, piece);
+    const bool last = i == chunks - 1;
+    QTimer::singleShot((i + 1) * reply.chunkDelayMs, socket, [socket, part, last] {
+      socket->write(part);
+      if (last) socket->disconnectFromHost();
+    });
+  }
 }
 
 quint16 closedPort() {

@@ -1,9 +1,13 @@
 #include "update/tfm_update.h"
 #include "update_fixture.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
 
 namespace hm {
 namespace {
@@ -78,7 +82,8 @@ TEST_F(UpdateWindow, UpdateNowShowsProgressStartsTheInstallerAndEnds) {
 }
 
 TEST_F(UpdateWindow, FailedDownloadIsToldLoggedAndWrittenBeforeTheEnd) {
-  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")), {404, "gone", false});
+  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")),
+               test::LocalHttpServer::Reply::of(404, "gone"));
   fm.btnUpdate->click();
   EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Update failed to download")});
   EXPECT_TRUE(fakes.process.started.empty());
@@ -98,6 +103,75 @@ TEST_F(UpdateWindow, InstallerThatCannotStartIsToldAndTheProgramGoesOn) {
       QStringList{QStringLiteral("qvl_inst UpdateNow Unable to start the installer ") + installer});
   EXPECT_FALSE(fakes.process.endedWith.has_value());
   EXPECT_FALSE(fm.isVisible());
+}
+
+TEST(DownloadProgressText, PercentageOrAmountAfterTheWaitMessage) {
+  const std::tuple<std::int64_t, std::int64_t, const char*> cases[] = {
+      {0, -1, "Downloading ... Please wait"},
+      {0, 200, "Downloading ... Please wait 0%"},
+      {50, 200, "Downloading ... Please wait 25%"},
+      {200, 200, "Downloading ... Please wait 100%"},
+      {1536, -1, "Downloading ... Please wait 1.50 KiB"},
+      {3 << 20, 0, "Downloading ... Please wait 3.00 MiB"},
+  };
+  for (const auto& [received, total, text] : cases) {
+    EXPECT_EQ(downloadProgressText(received, total), QString::fromLatin1(text)) << text;
+  }
+}
+
+// Records the texts that pnMessage painted.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == label_ && event->type() == QEvent::Paint &&
+        (texts.isEmpty() || texts.last() != label_->text())) {
+      texts << label_->text();
+    }
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+TEST_F(UpdateWindow, ProgressIsPaintedWhileTheInstallerArrives) {
+  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")),
+               test::LocalHttpServer::Reply::of(200, QByteArray(4000, 'i')).slowly(8, 80));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+  PaintedTexts painted(fm.pnMessage);
+  fm.btnUpdate->click();
+  ASSERT_EQ(fakes.process.started.size(), 1u);
+  const std::string seen = painted.texts.join(QLatin1Char('|')).toStdString();
+  ASSERT_GE(painted.texts.size(), 3) << seen;
+  EXPECT_EQ(painted.texts.first(), QStringLiteral("Downloading ... Please wait")) << seen;
+  // Pieces may arrive together on a busy machine; some share between none and all is painted.
+  const bool partway =
+      std::any_of(painted.texts.begin(), painted.texts.end(), [](const QString& t) {
+        const QString prefix = QStringLiteral("Downloading ... Please wait ");
+        if (!t.startsWith(prefix) || !t.endsWith(QLatin1Char('%'))) return false;
+        const int percent = t.mid(prefix.size()).chopped(1).toInt();
+        return percent > 0 && percent < 100;
+      });
+  EXPECT_TRUE(partway) << seen;
+}
+
+TEST_F(UpdateWindow, RefusedSignatureIsToldInItsOwnWords) {
+  const test::SigningKey key;
+  UPDATEKEY = key.publicKey();
+  REPOSIG = QString::fromLatin1(key.sign("not what the installer is"));
+  fm.btnUpdate->click();
+  const QString refused =
+      QStringLiteral("The downloaded update failed its signature check and was deleted");
+  EXPECT_EQ(fakes.dialogs.texts(), QStringList{refused});
+  EXPECT_TRUE(logs.read(QStringLiteral("Hollowmere.log"))
+                  .contains(" qvl_inst UpdateNow " + refused.toUtf8()));
+  EXPECT_TRUE(fakes.process.started.empty());
+  EXPECT_FALSE(QFileInfo::exists(workFolder() + QStringLiteral("Setup Hollowmere.exe")));
+  UPDATEKEY.clear();
 }
 
 }  // namespace

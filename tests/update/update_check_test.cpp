@@ -1,8 +1,10 @@
 #include "update_fixture.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace hm {
 namespace {
@@ -82,10 +84,6 @@ TEST_F(UpdateFixture, InitAllPreparesTheNamesAndClearsTheItem) {
   EXPECT_EQ(THISAPP, app);
   EXPECT_EQ(THISVER, QStringLiteral("0004.0025.1017.1553"));
   EXPECT_EQ(TEMPFLD, workFolder());
-  // Without TMP the system's temporary folder is the parent.
-  fakes.environment.values.erase(QStringLiteral("TMP"));
-  EXPECT_TRUE(InitAll(&miUpdate));
-  EXPECT_TRUE(TEMPFLD.startsWith(QDir::toNativeSeparators(QDir::tempPath())));
   EXPECT_TRUE(fakes.dialogs.shown.empty());
   EXPECT_TRUE(ERRLOG.isEmpty());
 }
@@ -180,7 +178,8 @@ TEST_F(UpdateFixture, UnreachableSourceWarnsOnceAndLogsTwice) {
 }
 
 TEST_F(UpdateFixture, SourceThatNeverAnswersGivesUpWithinTheTimeOut) {
-  server.serve(sourcePath(app + QStringLiteral(".txt")), {200, {}, true});
+  server.serve(sourcePath(app + QStringLiteral(".txt")),
+               test::LocalHttpServer::Reply::of(200).silent());
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(check());
@@ -223,7 +222,8 @@ TEST_F(UpdateFixture, InstallerComesFromTheVersionFilesFolderIntoTheWorkFolder) 
     EXPECT_TRUE(ExecUpdate());
     EXPECT_EQ(server.requests.last(), sourcePath(name));
     EXPECT_EQ(URL, server.base() + QStringLiteral("updates/") + app +
-                       QStringLiteral("/refs/heads/main/") + name);
+                       QStringLiteral("/refs/heads/main/") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(name)));
     EXPECT_EQ(TEMPINS, workFolder() + name);
     QFile saved(TEMPINS);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -243,6 +243,9 @@ TEST_F(UpdateFixture, SignedBuildStartsOnlyInstallersWithTheirSignature) {
   const test::SigningKey key;
   const test::SigningKey stranger;
   const QByteArray installer("the real installer");
+  const QByteArray text =
+      signedText(QStringLiteral("4.25.1017.1554"), QStringLiteral("Setup.exe"),
+                 QCryptographicHash::hash(installer, QCryptographicHash::Sha256));
   server.serve(sourcePath(QStringLiteral("Setup.exe")), installer);
   struct Case {
     const char* name;
@@ -250,8 +253,8 @@ TEST_F(UpdateFixture, SignedBuildStartsOnlyInstallersWithTheirSignature) {
     bool accepted;
   };
   const Case cases[] = {
-      {"good signature", key.sign(installer), true},
-      {"signature by another key", stranger.sign(installer), false},
+      {"good signature", key.sign(text), true},
+      {"signature by another key", stranger.sign(text), false},
       {"signature of other bytes", key.sign("something else"), false},
       {"no signature", "", false},
       {"not base64", "%%%", false},
@@ -278,11 +281,15 @@ TEST(VerifyInstaller, RefusesMalformedKeysAndSignatures) {
   test::TempFolder dir;
   dir.write(QStringLiteral("empty.exe"), QByteArray());
   const QString empty = dir.file(QStringLiteral("empty.exe"));
-  const QString good = QString::fromLatin1(key.sign(QByteArray()));
-  EXPECT_TRUE(verifyInstaller(empty, good, key.publicKey()));
-  EXPECT_FALSE(verifyInstaller(empty, good, key.publicKey().left(20)));
-  EXPECT_FALSE(verifyInstaller(empty, good.left(40), key.publicKey()));
-  EXPECT_FALSE(verifyInstaller(dir.file(QStringLiteral("missing.exe")), good, key.publicKey()));
+  const QString v = QStringLiteral("1.0.0.1");
+  const QString n = QStringLiteral("empty.exe");
+  const QString good = QString::fromLatin1(
+      key.sign(signedText(v, n, QCryptographicHash::hash({}, QCryptographicHash::Sha256))));
+  EXPECT_TRUE(verifyInstaller(empty, v, n, good, key.publicKey()));
+  EXPECT_FALSE(verifyInstaller(empty, v, n, good, key.publicKey().left(20)));
+  EXPECT_FALSE(verifyInstaller(empty, v, n, good.left(40), key.publicKey()));
+  EXPECT_FALSE(
+      verifyInstaller(dir.file(QStringLiteral("missing.exe")), v, n, good, key.publicKey()));
 }
 
 }  // namespace

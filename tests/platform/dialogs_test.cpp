@@ -1,0 +1,58 @@
+#include "platform/services.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace hm {
+namespace {
+
+// The real question box, answered by keys and by its close box as a user would.
+class QuestionBox : public ::testing::Test {
+ protected:
+  QuestionBox() : saved_(services()) {
+    services().dialogs = nullptr;
+    installQtServices();
+  }
+  ~QuestionBox() override { services() = saved_; }
+
+  // Asks, and does `act` to the box once it is open.
+  int ask(const std::function<void(QMessageBox&)>& act) {
+    QTimer::singleShot(0, [act] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      act(*box);
+      // Whatever happened, the box must not stay open and hold up the test.
+      if (box->isVisible()) {
+        QTimer::singleShot(0, box, [box] { box->done(-2); });
+        ADD_FAILURE() << "the box stayed open";
+      }
+    });
+    return services().dialogs->question(
+        QStringLiteral("Error Log has unreported errors."),
+        QStringLiteral("Report these errors now?"),
+        {QStringLiteral("Yes, Request Support"), QStringLiteral("No, not at this time")}, 0);
+  }
+
+ private:
+  Services saved_;
+};
+
+TEST_F(QuestionBox, EscapeAndTheCloseBoxAnswerAsClosedOtherwise) {
+  EXPECT_EQ(ask([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }), -1);
+  EXPECT_EQ(ask([](QMessageBox& box) { box.close(); }), -1);
+  EXPECT_EQ(ask([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }), 0);
+  EXPECT_EQ(ask([](QMessageBox& box) {
+              for (QAbstractButton* b : box.buttons()) {
+                if (b->text() == QLatin1String("No, not at this time")) b->click();
+              }
+            }),
+            1);
+}
+
+}  // namespace
+}  // namespace hm
