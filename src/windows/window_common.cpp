@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -93,7 +95,30 @@ bool ShowEULA() {
   return services().shell->openUrl(eulaAddress(name));
 }
 
-bool openUserGuide() { return services().shell->openDocument(QStringLiteral("UserGuide.pdf")); }
+QStringList userGuidePlaces(const QString& exeDir, const QString& buildCopy) {
+  // The bare name first: a guide in the working folder wins, as it always has.
+  QStringList places{QStringLiteral("UserGuide.pdf")};
+  if (!exeDir.isEmpty()) {
+    places << QDir::cleanPath(exeDir + QStringLiteral("/../share/hollowmere/UserGuide.pdf"));
+  }
+  if (!buildCopy.isEmpty()) places << buildCopy;
+  return places;
+}
+
+QString findUserGuide(const QStringList& places) {
+  for (const QString& place : places) {
+    if (QFileInfo(place).isFile()) return place;
+  }
+  return QStringLiteral("UserGuide.pdf");
+}
+
+bool openUserGuide() {
+  const QString exeDir =
+      QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+  const QString place =
+      findUserGuide(userGuidePlaces(exeDir, QString::fromUtf8(HOLLOWMERE_BUILD_GUIDE)));
+  return services().shell->openDocument(place);
+}
 
 DisplayField::DisplayField(QWidget* parent) : QLineEdit(parent) {
   setReadOnly(true);

@@ -268,10 +268,11 @@ class Desktop:
 class Program:
     """One run of Hollowmere with its own home folder."""
 
-    def __init__(self, exe, home: Path, cwd: Path, log: Path, tmp: Path):
+    def __init__(self, exe, home: Path, cwd: Path, log: Path, tmp: Path, env_extra=None):
         env = dict(os.environ)
         env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), QT_QPA_PLATFORM="xcb",
                    TMP=str(tmp))
+        env.update(env_extra or {})
         env.pop("HOLLOWMERE_UPDATE_URL", None)  # no update source: nothing goes to the network
         self.log = log
         self.out = open(log, "ab")
@@ -348,10 +349,10 @@ class Scenario:
         self.programs = []
         self.bars = {}
 
-    def start(self):
+    def start(self, cwd=None, env=None):
         run_no = len(self.programs) + 1
-        program = Program(self.args.program, self.home, self.work, self.work / f"run{run_no}.log",
-                          self.work)
+        program = Program(self.args.program, self.home, cwd or self.work,
+                          self.work / f"run{run_no}.log", self.work, env)
         self.programs.append(program)
         return program
 
@@ -568,20 +569,27 @@ def damaged_settings(s: Scenario):
     expect((store / "keep").read_text() == "untouched", "the folder in the way was changed")
 
 
-def project_replaced_while_open(s: Scenario):
-    desk = s.desk
+def one_blank_project(s: Scenario, name):
+    """A data folder holding one new project, chosen in the settings; returns the project file."""
     data = s.work / "bins"
     data.mkdir()
-    project = data / "wall.dat"
+    project = data / name
     blank = bytearray(RECORD_SIZE)
-    for name, offset, _ in TEXT_FIELDS:
-        text = BLANK_TEXTS[name].encode()
+    for field, offset, _ in TEXT_FIELDS:
+        text = BLANK_TEXTS[field].encode()
         blank[offset] = len(text)
         blank[offset + 1:offset + 1 + len(text)] = text
     project.write_bytes(bytes(blank))
     store = s.home / ".config" / "Quorvale" / "Hollowmere.json"
     store.parent.mkdir(parents=True)
     store.write_text(json.dumps({"Application": {"Hints": 1}, "Data": {"Path": str(data)}}))
+    return project
+
+
+def project_replaced_while_open(s: Scenario):
+    desk = s.desk
+    project = one_blank_project(s, "wall.dat")
+    data = project.parent
 
     app = s.start()
     main = s.main_window()
@@ -615,6 +623,34 @@ def project_replaced_while_open(s: Scenario):
     app.wait_exit()
 
 
+def installed_user_guide(s: Scenario):
+    """An installed copy started from / opens the installed guide from the layout window's
+    Help -> User Guide. A stand-in for the system's opener, first on PATH, notes what it gets."""
+    desk = s.desk
+    one_blank_project(s, "wall.dat")
+    fake_bin = s.work / "fake-bin"
+    fake_bin.mkdir()
+    opened = s.work / "opened"
+    opener = fake_bin / "xdg-open"
+    opener.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{opened}"\n')
+    opener.chmod(0o755)
+    guide = Path(s.args.program).resolve().parent.parent / "share" / "hollowmere" / "UserGuide.pdf"
+    expect(guide.is_file(), f"no installed guide at {guide}")
+
+    app = s.start(cwd=Path("/"), env={"PATH": f"{fake_bin}:{os.environ.get('PATH', '')}"})
+    main = s.main_window()
+    layout = s.open_layout(main)
+    desk.menu(layout, "Right", "Down", "Return")  # File, then Help: Hints, User Guide
+    got = poll("the opener to be called", lambda: opened.is_file() and opened.read_text(),
+               timeout=15)
+    desk.shot("guide-asked-for")
+    expect(got.split() == [guide.as_uri()], f"the opener got {got!r}, not {guide.as_uri()}")
+    desk.no_box_for(1.0)  # no "Document not found"
+    s.close_with_window_manager(layout, "the layout window")
+    s.close_with_window_manager(main, "the project window")
+    app.wait_exit()
+
+
 def stop_process(proc):
     if proc.poll() is None:
         proc.terminate()
@@ -641,7 +677,7 @@ def start_window_manager(log):
 
 
 SCENARIOS = {f.__name__: f for f in (first_run_and_typical_road, damaged_settings,
-                                     project_replaced_while_open)}
+                                     project_replaced_while_open, installed_user_guide)}
 
 
 def main():
