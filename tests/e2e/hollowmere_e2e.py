@@ -589,7 +589,6 @@ def one_blank_project(s: Scenario, name):
 def project_replaced_while_open(s: Scenario):
     desk = s.desk
     project = one_blank_project(s, "wall.dat")
-    data = project.parent
 
     app = s.start()
     main = s.main_window()

@@ -31,9 +31,9 @@ void fail(const QString& why) {
   std::fprintf(stderr, "hollowmere-userguide: %s\n", qPrintable(why));
 }
 
-// Loads every picture the text names and scales it down to the width of the page, keeping its
+// Loads every picture the text names and scales it down to fit the given size, keeping its
 // proportions; a picture that cannot be read stops the build rather than leave a hole in the guide.
-bool placePictures(QTextDocument& doc, const QDir& base, qreal maxWidth) {
+bool placePictures(QTextDocument& doc, const QDir& base, const QSizeF& maxSize) {
   struct Picture {
     int position, length;
     QTextImageFormat format;
@@ -58,7 +58,9 @@ bool placePictures(QTextDocument& doc, const QDir& base, qreal maxWidth) {
       return false;
     }
     doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    const qreal width = std::min<qreal>(image.width(), maxWidth);
+    const qreal scale =
+        std::min({1.0, maxSize.width() / image.width(), maxSize.height() / image.height()});
+    const qreal width = image.width() * scale;
     picture.format.setWidth(width);
     picture.format.setHeight(width * image.height() / image.width());
     QTextCursor cursor(&doc);
@@ -69,9 +71,9 @@ bool placePictures(QTextDocument& doc, const QDir& base, qreal maxWidth) {
   return true;
 }
 
-// A picture that would be cut by the end of a page, and a heading that falls into the last part
-// of a page, start the next page instead. Each break moves what follows, so this runs until
-// nothing moves.
+// A picture that would be cut by the end of a page, a heading that falls into the last part of a
+// page, and a heading whose table would be cut start the next page instead. Each break moves what
+// follows, so this runs until nothing moves.
 void keepTogether(QTextDocument& doc, qreal pageHeight) {
   for (int pass = 0; pass < 50; ++pass) {
     doc.pageCount();  // lays the whole document out; the layout is otherwise done lazily
@@ -81,7 +83,16 @@ void keepTogether(QTextDocument& doc, qreal pageHeight) {
       if (format.pageBreakPolicy() != QTextFormat::PageBreak_Auto) continue;
       const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
       const qreal top = std::fmod(rect.top(), pageHeight);
-      const bool heading = format.headingLevel() > 0 && top > pageHeight * 0.8;
+      // A heading with a table under it keeps the table with it when the two fit on a page.
+      qreal headingExtent = rect.height();
+      if (format.headingLevel() > 0 && block.next().isValid()) {
+        if (QTextTable* table = QTextCursor(block.next()).currentTable()) {
+          headingExtent = doc.documentLayout()->frameBoundingRect(table).bottom() - rect.top();
+        }
+      }
+      const bool heading = format.headingLevel() > 0 &&
+                           (top > pageHeight * 0.8 ||
+                            (headingExtent < pageHeight && top + headingExtent > pageHeight));
       const bool cutPicture = block.text() == QString(QChar::ObjectReplacementCharacter) &&
                               top + rect.height() > pageHeight && rect.height() < pageHeight;
       if (rect.top() > 0 && (heading || cutPicture)) {
@@ -149,7 +160,9 @@ int main(int argc, char** argv) {
   doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
   // Picture sizes are in screen pixels; the layout scales them to the writer's resolution.
   const qreal pixelsPerDot = qreal(QImage(1, 1, QImage::Format_RGB32).logicalDpiX()) / kResolution;
-  if (!placePictures(doc, QFileInfo(in).absoluteDir(), page.width() * pixelsPerDot)) return 1;
+  // At most half a page high, so that a tall window leaves room for the text about it.
+  const QSizeF maxPicture(page.width() * pixelsPerDot, page.height() * pixelsPerDot / 2);
+  if (!placePictures(doc, QFileInfo(in).absoluteDir(), maxPicture)) return 1;
   // Tables get room around the text of their cells (in the writer's dots).
   for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
     if (auto* table = qobject_cast<QTextTable*>(frame)) {
