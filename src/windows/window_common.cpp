@@ -95,13 +95,18 @@ bool ShowEULA() {
   return services().shell->openUrl(eulaAddress(name));
 }
 
-QStringList userGuidePlaces(const QString& exeDir, const QString& buildCopy) {
+QStringList userGuidePlaces(const QString& exeDir, const QString& buildDir) {
   // The bare name first: a guide in the working folder wins, as it always has.
   QStringList places{QStringLiteral("UserGuide.pdf")};
   if (!exeDir.isEmpty()) {
     places << QDir::cleanPath(exeDir + QStringLiteral("/../share/hollowmere/UserGuide.pdf"));
   }
-  if (!buildCopy.isEmpty()) places << buildCopy;
+  // Only a copy that runs from its build tree reads the guide there: an installed copy never opens
+  // a file at a path of the machine it was built on.
+  const QString tree = QDir::cleanPath(buildDir);
+  if (!buildDir.isEmpty() && QDir::cleanPath(exeDir).startsWith(tree + QLatin1Char('/'))) {
+    places << tree + QStringLiteral("/UserGuide.pdf");
+  }
   return places;
 }
 
@@ -116,7 +121,7 @@ bool openUserGuide() {
   const QString exeDir =
       QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
   const QString place =
-      findUserGuide(userGuidePlaces(exeDir, QString::fromUtf8(HOLLOWMERE_BUILD_GUIDE)));
+      findUserGuide(userGuidePlaces(exeDir, QString::fromUtf8(HOLLOWMERE_BUILD_DIR)));
   return services().shell->openDocument(place);
 }
 

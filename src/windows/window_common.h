@@ -39,9 +39,9 @@ bool ShowEULA();
 QString eulaAddress(const QString& name);
 
 // Where the user guide may be, in the order it is looked for: "UserGuide.pdf" in the current
-// working folder, the installed copy (exeDir/../share/hollowmere/UserGuide.pdf), then the copy in
-// the build tree (buildCopy; skipped when empty).
-QStringList userGuidePlaces(const QString& exeDir, const QString& buildCopy);
+// working folder, the installed copy (exeDir/../share/hollowmere/UserGuide.pdf), then, for a
+// program inside the build tree buildDir, the copy the build made (buildDir/UserGuide.pdf).
+QStringList userGuidePlaces(const QString& exeDir, const QString& buildDir);
 
 // The first of the places that is a file; "UserGuide.pdf" when none is, so that the system is
 // still asked and the user hears that the document is missing.

@@ -19,24 +19,39 @@ class InFolder {
 };
 
 TEST(UserGuide, PlacesAreWorkingFolderThenInstalledThenBuildTree) {
-  EXPECT_EQ(
-      userGuidePlaces(QStringLiteral("/opt/hm/bin"), QStringLiteral("/src/build/UserGuide.pdf")),
-      (QStringList{QStringLiteral("UserGuide.pdf"),
-                   QStringLiteral("/opt/hm/share/hollowmere/UserGuide.pdf"),
-                   QStringLiteral("/src/build/UserGuide.pdf")}));
-  EXPECT_EQ(userGuidePlaces(QString(), QString()), QStringList{QStringLiteral("UserGuide.pdf")});
+  const QString build = QStringLiteral("/src/build");
+  struct Case {
+    QString exeDir;
+    QStringList places;
+  };
+  const Case cases[] = {
+      // Run from the build tree: the build's own copy comes last.
+      {QStringLiteral("/src/build/src/app"),
+       {QStringLiteral("UserGuide.pdf"),
+        QStringLiteral("/src/build/src/share/hollowmere/UserGuide.pdf"),
+        QStringLiteral("/src/build/UserGuide.pdf")}},
+      // Installed: never the build machine's path, nor one that only begins like it.
+      {QStringLiteral("/usr/bin"),
+       {QStringLiteral("UserGuide.pdf"), QStringLiteral("/usr/share/hollowmere/UserGuide.pdf")}},
+      {QStringLiteral("/src/build2/bin"),
+       {QStringLiteral("UserGuide.pdf"),
+        QStringLiteral("/src/build2/share/hollowmere/UserGuide.pdf")}},
+      {QString(), {QStringLiteral("UserGuide.pdf")}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(userGuidePlaces(c.exeDir, build), c.places) << c.exeDir.toStdString();
 }
 
 // A program started from another folder finds the installed guide; one in the working folder wins.
 TEST(UserGuide, TheFirstPlaceThatHoldsTheGuideIsOpened) {
   test::TempFolder root;
   QDir(root.path()).mkpath(QStringLiteral("cwd"));
-  QDir(root.path()).mkpath(QStringLiteral("prefix/bin"));
-  QDir(root.path()).mkpath(QStringLiteral("prefix/share/hollowmere"));
-  QDir(root.path()).mkpath(QStringLiteral("build"));
-  const QString installed = root.file(QStringLiteral("prefix/share/hollowmere/UserGuide.pdf"));
+  QDir(root.path()).mkpath(QStringLiteral("build/prefix/bin"));
+  QDir(root.path()).mkpath(QStringLiteral("build/prefix/share/hollowmere"));
+  const QString installed =
+      root.file(QStringLiteral("build/prefix/share/hollowmere/UserGuide.pdf"));
   const QString built = root.file(QStringLiteral("build/UserGuide.pdf"));
-  const QStringList places = userGuidePlaces(root.file(QStringLiteral("prefix/bin")), built);
+  const QStringList places = userGuidePlaces(root.file(QStringLiteral("build/prefix/bin")),
+                                             root.file(QStringLiteral("build")));
   InFolder in(root.file(QStringLiteral("cwd")));
 
   struct Case {
@@ -73,7 +88,7 @@ TEST(UserGuide, AFolderNamedLikeTheGuideIsSkipped) {
   const QString built = root.file(QStringLiteral("built.pdf"));
   root.write(QStringLiteral("built.pdf"), "%PDF");
   InFolder in(root.path());
-  EXPECT_EQ(findUserGuide(userGuidePlaces(QString(), built)), built);
+  EXPECT_EQ(findUserGuide({QStringLiteral("UserGuide.pdf"), built}), built);
 }
 
 }  // namespace
