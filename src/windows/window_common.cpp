@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -93,7 +95,35 @@ bool ShowEULA() {
   return services().shell->openUrl(eulaAddress(name));
 }
 
-bool openUserGuide() { return services().shell->openDocument(QStringLiteral("UserGuide.pdf")); }
+QStringList userGuidePlaces(const QString& exeDir, const QString& buildDir) {
+  // The bare name first: a guide in the working folder wins, as it always has.
+  QStringList places{QStringLiteral("UserGuide.pdf")};
+  if (!exeDir.isEmpty()) {
+    places << QDir::cleanPath(exeDir + QStringLiteral("/../share/hollowmere/UserGuide.pdf"));
+  }
+  // Only a copy that runs from its build tree reads the guide there: an installed copy never opens
+  // a file at a path of the machine it was built on.
+  const QString tree = QDir::cleanPath(buildDir);
+  if (!buildDir.isEmpty() && QDir::cleanPath(exeDir).startsWith(tree + QLatin1Char('/'))) {
+    places << tree + QStringLiteral("/UserGuide.pdf");
+  }
+  return places;
+}
+
+QString findUserGuide(const QStringList& places) {
+  for (const QString& place : places) {
+    if (QFileInfo(place).isFile()) return place;
+  }
+  return QStringLiteral("UserGuide.pdf");
+}
+
+bool openUserGuide() {
+  const QString exeDir =
+      QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+  const QString place =
+      findUserGuide(userGuidePlaces(exeDir, QString::fromUtf8(HOLLOWMERE_BUILD_DIR)));
+  return services().shell->openDocument(place);
+}
 
 DisplayField::DisplayField(QWidget* parent) : QLineEdit(parent) {
   setReadOnly(true);

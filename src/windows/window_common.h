@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QStringList>
 
 #include "platform/guard.h"
 
@@ -37,7 +38,16 @@ bool ShowEULA();
 // The licence page address for a name: the maker's site + name + "-eula".
 QString eulaAddress(const QString& name);
 
-// Opens "UserGuide.pdf" from the current working folder; true when the system accepted it.
+// Where the user guide may be, in the order it is looked for: "UserGuide.pdf" in the current
+// working folder, the installed copy (exeDir/../share/hollowmere/UserGuide.pdf), then, for a
+// program inside the build tree buildDir, the copy the build made (buildDir/UserGuide.pdf).
+QStringList userGuidePlaces(const QString& exeDir, const QString& buildDir);
+
+// The first of the places that is a file; "UserGuide.pdf" when none is, so that the system is
+// still asked and the user hears that the document is missing.
+QString findUserGuide(const QStringList& places);
+
+// Opens the user guide from the first place that holds one; true when the system accepted it.
 bool openUserGuide();
 
 // A single-line field that only shows: it never keeps the focus, shows no caret and cannot be

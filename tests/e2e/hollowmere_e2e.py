@@ -353,10 +353,12 @@ class Scenario:
         self.programs = []
         self.bars = {}
 
-    def start(self, **extra_env):
+    def start(self, cwd=None, env=None, **extra_env):
         run_no = len(self.programs) + 1
-        program = Program(self.args.program, self.home, self.work, self.work / f"run{run_no}.log",
-                          self.work, extra_env)
+        merged = dict(env or {})
+        merged.update(extra_env)
+        program = Program(self.args.program, self.home, cwd or self.work,
+                          self.work / f"run{run_no}.log", self.work, merged)
         self.programs.append(program)
         return program
 
@@ -600,20 +602,26 @@ def damaged_settings(s: Scenario):
     expect((store / "keep").read_text() == "untouched", "the folder in the way was changed")
 
 
-def project_replaced_while_open(s: Scenario):
-    desk = s.desk
+def one_blank_project(s: Scenario, name):
+    """A data folder holding one new project, chosen in the settings; returns the project file."""
     data = s.work / "bins"
     data.mkdir()
-    project = data / "wall.dat"
+    project = data / name
     blank = bytearray(RECORD_SIZE)
-    for name, offset, _ in TEXT_FIELDS:
-        text = BLANK_TEXTS[name].encode()
+    for field, offset, _ in TEXT_FIELDS:
+        text = BLANK_TEXTS[field].encode()
         blank[offset] = len(text)
         blank[offset + 1:offset + 1 + len(text)] = text
     project.write_bytes(bytes(blank))
     store = s.home / ".config" / "Quorvale" / "Hollowmere.json"
     store.parent.mkdir(parents=True)
     store.write_text(json.dumps({"Application": {"Hints": 1}, "Data": {"Path": str(data)}}))
+    return project
+
+
+def project_replaced_while_open(s: Scenario):
+    desk = s.desk
+    project = one_blank_project(s, "wall.dat")
 
     app = s.start()
     main = s.main_window()
@@ -788,6 +796,34 @@ def update_work_folder_log_and_slow_installer(s: Scenario):
         source.stop()
 
 
+def installed_user_guide(s: Scenario):
+    """An installed copy started from / opens the installed guide from the layout window's
+    Help -> User Guide. A stand-in for the system's opener, first on PATH, notes what it gets."""
+    desk = s.desk
+    one_blank_project(s, "wall.dat")
+    fake_bin = s.work / "fake-bin"
+    fake_bin.mkdir()
+    opened = s.work / "opened"
+    opener = fake_bin / "xdg-open"
+    opener.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{opened}"\n')
+    opener.chmod(0o755)
+    guide = Path(s.args.program).resolve().parent.parent / "share" / "hollowmere" / "UserGuide.pdf"
+    expect(guide.is_file(), f"no installed guide at {guide}")
+
+    app = s.start(cwd=Path("/"), env={"PATH": f"{fake_bin}:{os.environ.get('PATH', '')}"})
+    main = s.main_window()
+    layout = s.open_layout(main)
+    desk.menu(layout, "Right", "Down", "Return")  # File, then Help: Hints, User Guide
+    got = poll("the opener to be called", lambda: opened.is_file() and opened.read_text(),
+               timeout=15)
+    desk.shot("guide-asked-for")
+    expect(got.split() == [guide.as_uri()], f"the opener got {got!r}, not {guide.as_uri()}")
+    desk.no_box_for(1.0)  # no "Document not found"
+    s.close_with_window_manager(layout, "the layout window")
+    s.close_with_window_manager(main, "the project window")
+    app.wait_exit()
+
+
 def stop_process(proc):
     if proc.poll() is None:
         proc.terminate()
@@ -815,7 +851,8 @@ def start_window_manager(log):
 
 SCENARIOS = {f.__name__: f for f in (first_run_and_typical_road, damaged_settings,
                                      project_replaced_while_open,
-                                     update_work_folder_log_and_slow_installer)}
+                                     update_work_folder_log_and_slow_installer,
+                                     installed_user_guide)}
 
 
 def main():

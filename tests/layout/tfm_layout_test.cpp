@@ -319,7 +319,9 @@ TEST_F(LayoutWindowTest, HelpMenuAndStatusBar) {
   EXPECT_EQ(fakes.dialogs.texts(),
             (QStringList{QStringLiteral("Document not found - reinstall software"),
                          QStringLiteral("Website not available")}));
-  EXPECT_EQ(fakes.shell.documents, std::vector<QString>{QStringLiteral("UserGuide.pdf")});
+  // Where the guide is looked for is tested with the lookup; here the window asks once.
+  ASSERT_EQ(fakes.shell.documents.size(), 1u);
+  EXPECT_TRUE(fakes.shell.documents[0].endsWith(QStringLiteral("UserGuide.pdf")));
   ASSERT_EQ(fakes.shell.urls.size(), 1u);
   EXPECT_TRUE(fakes.shell.urls[0].endsWith(QStringLiteral("-eula")));
   w.status.Status1->clicked();
