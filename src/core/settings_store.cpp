@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QJsonDocument>
@@ -84,9 +85,33 @@ bool sectionExists(QSettings& store, const QString& Sect) {
   return store.childGroups().contains(Sect);
 }
 
+// A store that is a folder cannot be written at all; the user hears of it once per run, not at
+// every read that would write a default.
+QString reportedFolder;
+
 void writeValue(QSettings& store, const QString& Sect, const QString& Ident,
                 const QVariant& value) {
   const QString key = keyOf(Sect, Ident);
+  const QFileInfo file(store.fileName());
+  if (file.isDir()) {
+    if (reportedFolder == store.fileName()) return;
+    reportedFolder = store.fileName();
+    throw IoError(QStringLiteral("Cannot write the setting %1 / %2: %3 is a folder, not a "
+                                 "settings file; settings are not kept until it is moved away")
+                      .arg(Sect, Ident, store.fileName())
+                      .toStdString());
+  }
+  if (store.status() == QSettings::FormatError && file.isFile()) {
+    // The defaults are about to replace a file that cannot be read; keep it, since it may hold
+    // the user's data folder.
+    const QString copy = store.fileName() + QStringLiteral(".damaged");
+    QFile::remove(copy);
+    if (!QFile::copy(store.fileName(), copy)) {
+      throw IoError(QStringLiteral("Cannot keep a copy of the unreadable settings file %1 as %2")
+                        .arg(store.fileName(), copy)
+                        .toStdString());
+    }
+  }
   store.setValue(key, value);
   store.sync();
   if (store.status() == QSettings::FormatError) {
