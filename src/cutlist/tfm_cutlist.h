@@ -143,8 +143,8 @@ class Tfm_CutList : public WorkWindow {
   void runExit(QLineEdit* edit);
   // Runs the exit handler of a pending entry before a calculation or closing, as leaving the
   // edit for the button would; the focus then stays on the button unless the handler refused the
-  // entry and gave the focus back.
-  void commitPendingEntry();
+  // entry and gave the focus back. True when nothing was refused.
+  bool commitPendingEntry();
   // Gives the focus to a specification edit whose entry the user must see to again.
   void focusEdit(QLineEdit* edit);
   // Moves the focus off a result control and leaves it enabled again.

@@ -21,6 +21,7 @@ struct ShownBox {
   QString kind;  // "message", "confirm", "question", "warning", "error", "folder", "beep"
   QString caption;
   QString text;
+  bool defaultNo = false;  // a confirmation whose default button is No
 };
 
 class FakeDialogs final : public Dialogs {
@@ -35,7 +36,7 @@ class FakeDialogs final : public Dialogs {
   int beeps = 0;
 
   void message(const QString& text) override;
-  bool confirm(const QString& text) override;
+  bool confirm(const QString& text, bool defaultNo) override;
   int question(const QString& caption, const QString& text, const QStringList& buttons,
                int defaultButton) override;
   void warning(const QString& caption, const QString& text) override;
