@@ -5,11 +5,17 @@
 #include "core/settings_store.h"
 #include "platform/services.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -29,6 +35,36 @@ class HintFilter final : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
+
+// Panels used as buttons are announced as buttons, named by their caption, and can be pressed.
+class PanelButtonAccessible final : public QAccessibleWidget {
+ public:
+  explicit PanelButtonAccessible(PanelButton* button)
+      : QAccessibleWidget(button, QAccessible::Button) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+      return static_cast<const PanelButton*>(widget())->text();
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      Q_EMIT static_cast<PanelButton*>(widget())->clicked();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* panelButtonAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("hm::PanelButton") && object && object->isWidgetType()) {
+    return new PanelButtonAccessible(static_cast<PanelButton*>(object));
+  }
+  return nullptr;
+}
 
 HintFilter& hintFilter() {
   static HintFilter* filter = [] {
@@ -118,6 +154,11 @@ void DisplayField::focusOutEvent(QFocusEvent* event) {
 
 PanelButton::PanelButton(const QString& caption, const QColor& colour, QWidget* parent)
     : QLabel(caption, parent) {
+  static const bool registered = [] {
+    QAccessible::installFactory(panelButtonAccessible);
+    return true;
+  }();
+  Q_UNUSED(registered);
   setAlignment(Qt::AlignCenter);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
@@ -133,6 +174,27 @@ void PanelButton::setColour(const QColor& colour) {
   QPalette p = palette();
   p.setColor(QPalette::Window, colour);
   setPalette(p);
+}
+
+void PanelButton::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (!event->isAutoRepeat() &&
+      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    event->accept();
+    Q_EMIT clicked();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void PanelButton::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = rect().adjusted(3, 3, -3, -3);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void PanelButton::mouseReleaseEvent(QMouseEvent* event) {
