@@ -104,7 +104,10 @@ void setHint(QWidget* widget, const QString& hint) {
 
 void FitForm(QWidget& form) {
   const QSize screen = services().screen->size();
-  QPoint pos = form.pos();
+  // The frame's corner, title bar included: a window's pos() is the corner of its client area
+  // until the window manager has told Qt the frame.
+  const QPoint corner = form.isWindow() ? form.frameGeometry().topLeft() : form.pos();
+  QPoint pos = corner;
   int width = form.width();
   const int height = form.height();
   if (pos.x() < 0) pos.setX(0);
@@ -118,7 +121,7 @@ void FitForm(QWidget& form) {
   if (height > screen.height()) pos.setY(0);
   if (pos.x() + width > screen.width()) pos.setX(std::max(0, screen.width() - width));
   if (pos.y() + height > screen.height()) pos.setY(std::max(0, screen.height() - height - 30));
-  if (pos != form.pos()) form.move(pos);
+  if (pos != corner) form.move(pos);
 }
 
 QString eulaAddress(const QString& name) { return siteUrl() + name + QStringLiteral("-eula"); }

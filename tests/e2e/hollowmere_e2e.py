@@ -208,6 +208,14 @@ class Desktop:
         expect(match, f"no geometry for window {wid}: {out}")
         return int(match.group(1)), int(match.group(2))
 
+    def frame_top(self, wid):
+        """The top edge of the window's frame, title bar included, in screen pixels."""
+        info = run(["xwininfo", "-id", wid])
+        client = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        extents = run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], check=False)
+        match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
+        return client - (int(match.group(3)) if match else 0)
+
     def activate(self, wid):
         def probe():
             run(["xdotool", "windowactivate", wid], timeout=5, check=False)
@@ -665,9 +673,15 @@ def work_is_kept(s: Scenario):
 
     app = s.start()
     main = s.main_window()
+    # The project window at the top edge: the taller layout window opens with its title bar on
+    # the screen all the same.
+    run(["xdotool", "windowmove", main, "100", "0"])
+    poll("the project window at the top", lambda: desk.frame_top(main) == 0, timeout=10)
     # Opened and closed without a change: the very same bytes.
     layout = s.open_layout(main)
     desk.shot("opened")
+    expect(desk.frame_top(layout) >= 0, f"the layout window's frame starts at "
+           f"y = {desk.frame_top(layout)}, above the screen")
     s.close_with_window_manager(layout, "the layout window")
     expect(project.read_bytes() == original, "opening and closing changed the project file")
 
