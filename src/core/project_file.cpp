@@ -172,7 +172,7 @@ std::unique_ptr<QLockFile> lockProject(const QString& projectPath) {
   auto lock = std::make_unique<QLockFile>(projectLockPath(projectPath));
   // Only a dead owner makes a lock stale: a project may stay open for days.
   lock->setStaleLockTime(0);
-  if (!lock->tryLock(0)) return nullptr;
+  if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) return nullptr;
   return lock;
 }
 

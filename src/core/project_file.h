@@ -17,6 +17,8 @@ QString projectLockPath(const QString& projectPath);
 
 // Takes the project for this copy while the returned lock lives; nothing when another running
 // copy holds it. A lock left by a copy that ended without releasing it (a crash) is taken over.
+// Where no lock can be made at all (a folder this user may not write), the lock returned holds
+// nothing: the project is not open elsewhere, and saving will tell what is wrong.
 std::unique_ptr<QLockFile> lockProject(const QString& projectPath);
 
 // A project file: one 520-byte record at offset 0. Every operation checks what the OS did and

@@ -86,15 +86,16 @@ bool sectionExists(QSettings& store, const QString& Sect) {
 }
 
 // A store that is a folder cannot be written at all; the user hears of it once per run, not at
-// every read that would write a default.
+// every read that would write a default. A value the user sets is always told.
 QString reportedFolder;
 
-void writeValue(QSettings& store, const QString& Sect, const QString& Ident,
-                const QVariant& value) {
+// `defaultOnly`: a read writing back its default, which the user did not ask for.
+void writeValue(QSettings& store, const QString& Sect, const QString& Ident, const QVariant& value,
+                bool defaultOnly = false) {
   const QString key = keyOf(Sect, Ident);
   const QFileInfo file(store.fileName());
   if (file.isDir()) {
-    if (reportedFolder == store.fileName()) return;
+    if (defaultOnly && reportedFolder == store.fileName()) return;
     reportedFolder = store.fileName();
     throw IoError(QStringLiteral("Cannot write the setting %1 / %2: %3 is a folder, not a "
                                  "settings file; settings are not kept until it is moved away")
@@ -184,7 +185,7 @@ bool GetRegB(const QString& Sect, const QString& Ident, bool Valu) {
   const auto store = openSettingsStore();
   const QVariant v = store->value(keyOf(Sect, Ident));
   if (isInt(v)) return v.toInt() != 0;
-  writeValue(*store, Sect, Ident, QVariant::fromValue<qint32>(Valu ? 1 : 0));
+  writeValue(*store, Sect, Ident, QVariant::fromValue<qint32>(Valu ? 1 : 0), true);
   return Valu;
 }
 
@@ -193,7 +194,7 @@ qint32 GetRegI(const QString& Sect, const QString& Ident, qint32 Valu) {
   if (!sectionExists(*store, Sect)) return Valu;
   const QVariant v = store->value(keyOf(Sect, Ident));
   if (isInt(v)) return v.toInt();
-  writeValue(*store, Sect, Ident, QVariant::fromValue<qint32>(Valu));
+  writeValue(*store, Sect, Ident, QVariant::fromValue<qint32>(Valu), true);
   return Valu;
 }
 
@@ -207,12 +208,12 @@ QString GetRegS(const QString& Sect, const QString& Ident, const QString& Valu) 
     } else if (isString(v)) {
       result = v.toString();
     } else {
-      writeValue(*store, Sect, Ident, Valu);
+      writeValue(*store, Sect, Ident, Valu, true);
       return Valu;
     }
   }
   if (result.isEmpty()) {
-    writeValue(*store, Sect, Ident, Valu);
+    writeValue(*store, Sect, Ident, Valu, true);
     return Valu;
   }
   return result;

@@ -559,6 +559,7 @@ bool Tfm_CutList::FormCloseQuery() {
   if (!changed_) return true;
   try {
     COM_BINFILE.store(COM_BINDATA);
+    savedOnClose_ = true;
   } catch (const std::exception& e) {
     // The user must always be able to leave, knowing that the changes are not in the file.
     showStandardError(QString::fromUtf8(e.what()));

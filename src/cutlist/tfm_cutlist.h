@@ -64,6 +64,9 @@ class Tfm_CutList : public WorkWindow {
   // Whether the record has changed since the lists were last computed and written (red), or not
   // (green).
   bool recordChanged() const { return changed_; }
+  // Whether the file holds the record as it is in memory: false while it is red, unless closing
+  // has written it.
+  bool recordSaved() const { return !changed_ || savedOnClose_; }
 
   // The controls, under their own names.
   QLabel* lbProj = nullptr;
@@ -153,6 +156,7 @@ class Tfm_CutList : public WorkWindow {
   QList<SpecEntry> specs_;
   BinsRequired bins_;  // the "Bins Required" list on show in meQty and meWidth
   bool changed_ = true;
+  bool savedOnClose_ = false;
   QLineEdit* pending_ = nullptr;
   QList<QWidget*> passingOn_;
 };

@@ -264,8 +264,11 @@ void Tfm_Layout::btnCutListClick() {
   }
   {
     Tfm_CutList cutList;
-    readRecord_ = true;
-    runChild(cutList);
+    services().modal->run(cutList);
+    // The record in memory is read back from the file only when the file has it: a cut-list
+    // window that could not save leaves its changes, and rows applied here, to be saved later.
+    readRecord_ = cutList.recordSaved();
+    activate();
   }
   SetHints(miShow, miHide, hintDisplay());
 }

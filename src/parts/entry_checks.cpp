@@ -21,6 +21,13 @@ std::string_view specFieldEdit(SpecField field) {
   return kEdits.at(static_cast<std::size_t>(field));
 }
 
+const std::string& specFieldText(const BinSpecs& specs, SpecField field) {
+  static constexpr std::array<std::string BinSpecs::*, 8> kTexts{
+      &BinSpecs::edBinHigh, &BinSpecs::edBinDeep, &BinSpecs::edBinMat, &BinSpecs::edBinThk,
+      &BinSpecs::edDivMat,  &BinSpecs::edDivThk,  &BinSpecs::edBatMat, &BinSpecs::edBatThk};
+  return specs.*kTexts.at(static_cast<std::size_t>(field));
+}
+
 std::string_view specFieldLabel(SpecField field) {
   static constexpr std::array<std::string_view, 8> kLabels{
       "Bin height",       "Bin depth",         "Bin material",    "Bin thickness",

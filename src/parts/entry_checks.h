@@ -29,6 +29,8 @@ enum class SpecField { BinHigh, BinDeep, BinMat, BinThk, DivMat, DivThk, BatMat,
 
 // "edBinHigh" and so on: the objectName of the edit, for the window to put the focus on.
 std::string_view specFieldEdit(SpecField field);
+// The text of one field.
+const std::string& specFieldText(const BinSpecs& specs, SpecField field);
 // "Bin height" and so on: how messages outside the window name the field.
 std::string_view specFieldLabel(SpecField field);
 

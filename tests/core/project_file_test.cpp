@@ -2,6 +2,8 @@
 #include "platform/errors.h"
 #include "support/temp_folder.h"
 
+#include <QLockFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -258,6 +260,22 @@ TEST(ProjectFile, EveryStoreForcesTheRecordToTheDisk) {
 #else
   GTEST_SKIP() << "the sync is replaced on Linux only";
 #endif
+}
+
+TEST(ProjectLock, OneOwnerAtATime) {
+  test::TempFolder dir;
+  const QString project = dir.file("wall.dat");
+  {
+    const std::unique_ptr<QLockFile> first = lockProject(project);
+    ASSERT_TRUE(first && first->isLocked());
+    EXPECT_FALSE(lockProject(project));
+    EXPECT_TRUE(QFile::exists(dir.file(".wall.dat.lock")));
+  }
+  EXPECT_FALSE(QFile::exists(dir.file(".wall.dat.lock")));
+  // No lock can be made here, but nobody else has the project either.
+  const std::unique_ptr<QLockFile> none = lockProject(dir.file("missing/wall.dat"));
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->isLocked());
 }
 
 TEST(ProjectFile, CreateNeverWritesThroughALink) {

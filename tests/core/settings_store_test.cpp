@@ -116,6 +116,9 @@ TEST_F(SettingsStoreTest, StoreThatIsAFolderIsReportedOnce) {
   // Every later read gives its default without another report.
   EXPECT_EQ(GetRegS(QStringLiteral("Data"), QStringLiteral("Path"), QString()), QString());
   EXPECT_TRUE(GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true));
+  // What the user sets is never lost without a word.
+  EXPECT_THROW(SetRegS(QStringLiteral("Data"), QStringLiteral("Path"), QStringLiteral("/x")),
+               IoError);
 }
 
 TEST(ThisAppName, FollowsTheExecutableName) {

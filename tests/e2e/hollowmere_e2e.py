@@ -567,8 +567,9 @@ def damaged_settings(s: Scenario):
     s.close_with_window_manager(main, "the project window")
     app.wait_exit()
 
-    # A folder where the settings file should be: no write can succeed. The program tells so once,
-    # goes on without a data folder, and ends normally without telling it again.
+    # A folder where the settings file should be: no write can succeed. Start-up tells so once,
+    # the program goes on without a data folder, and it ends normally after telling that the
+    # hints were not stored.
     store.unlink()
     store.mkdir()
     (store / "keep").write_text("untouched")
@@ -579,7 +580,11 @@ def damaged_settings(s: Scenario):
     main = s.main_window()
     desk.no_box_for(1.0)
     expect(s.front_panel(main) == "folder prompt", "no folder prompt without settings")
-    s.close_with_window_manager(main, "the project window")
+    desk.activate(main)
+    desk.keys("alt+F4")
+    box = desk.wait_box()
+    desk.shot("unwritable-settings-at-close")
+    desk.answer_box(box)
     app.wait_exit()
     expect((store / "keep").read_text() == "untouched", "the folder in the way was changed")
 
