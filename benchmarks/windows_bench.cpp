@@ -21,7 +21,7 @@ namespace {
 class SilentDialogs final : public hm::Dialogs {
  public:
   void message(const QString&) override {}
-  bool confirm(const QString&) override { return false; }
+  bool confirm(const QString&, bool) override { return false; }
   int question(const QString&, const QString&, const QStringList&, int) override { return -1; }
   void warning(const QString&, const QString&) override {}
   hm::ErrorBoxChoice errorBox(const QString&, const QString&) override {

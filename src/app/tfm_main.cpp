@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -123,6 +124,9 @@ void TfmMain::buildControls(QWidget* client) {
   setHint(ddProjects, QStringLiteral("Current Project or click the Down-Arrow to select another"));
   connect(ddProjects, &QComboBox::activated, this,
           [this] { guarded([this] { ddProjectsSelect(); }); });
+  // The open button names what it will open, also while a name is typed or completed.
+  connect(ddProjects, &QComboBox::editTextChanged, this,
+          [this](const QString& text) { setOpenCaption(text.isEmpty() ? QString() : text); });
 
   btnRefresh =
       new PanelButton(QStringLiteral("Refresh"), palette().color(QPalette::Button), pnReady);
@@ -163,6 +167,16 @@ void TfmMain::buildControls(QWidget* client) {
 
   status = makeStatusBar(client, QStringLiteral("myStatusBar"));
   connectStatusBar(this, status);
+
+  // The panels work as buttons from the keyboard as well, in the order they are seen.
+  for (PanelButton* button : {btnRefresh, btnDeleteProj, btnNewProject}) {
+    button->setFocusPolicy(Qt::StrongFocus);
+  }
+  QWidget::setTabOrder(btnRefresh, ddProjects);
+  QWidget::setTabOrder(ddProjects, btnOpen);
+  QWidget::setTabOrder(btnOpen, btnDeleteProj);
+  QWidget::setTabOrder(btnDeleteProj, edNewProj);
+  QWidget::setTabOrder(edNewProj, btnNewProject);
 }
 
 void TfmMain::buildMenu() {
@@ -209,10 +223,14 @@ void TfmMain::buildMenu() {
   updateButton->setDefaultAction(miUpdate);
   updateButton->setAutoRaise(true);
   updateButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // Reachable with Tab, and announced, once it has something to say.
   updateButton->setFocusPolicy(Qt::NoFocus);
+  updateButton->installEventFilter(this);
   bar->setCornerWidget(updateButton, Qt::TopRightCorner);
   // The bar places its corner widget only when it is resized; a new caption needs a new place.
-  connect(miUpdate, &QAction::changed, bar, [bar, updateButton] {
+  connect(miUpdate, &QAction::changed, bar, [this, bar, updateButton] {
+    updateButton->setFocusPolicy(miUpdate->text().isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    updateButton->setAccessibleName(miUpdate->text());
     updateButton->adjustSize();
     QResizeEvent again(bar->size(), bar->size());
     QCoreApplication::sendEvent(bar, &again);
@@ -279,6 +297,8 @@ void TfmMain::LoadProjects() {
   }
   QStringList names;
   GetFileList(COM_PATH, QStringLiteral("*.dat"), names, true);
+  // The folder's own order differs between systems, and the first entry is the one selected.
+  sortNaturally(names);
   ddProjects->clear();
   ddProjects->addItems(names);
   if (names.isEmpty()) {
@@ -314,7 +334,16 @@ void TfmMain::btnOpenClick() {
     ddProjects->setFocus();
     return;
   }
-  COM_PRJNAME = ddProjects->currentText();
+  const QString name = ddProjects->currentText();
+  // Held while the layout window is open: two copies writing one project would lose work.
+  const std::unique_ptr<QLockFile> lock = lockProject(projectFilePath(COM_PATH, name));
+  if (!lock) {
+    services().dialogs->message(
+        QStringLiteral("This Project is open in another copy of Hollowmere"));
+    ddProjects->setFocus();
+    return;
+  }
+  COM_PRJNAME = name;
   COM_PRJFILE = projectFilePath(COM_PATH, COM_PRJNAME);
   {
     Tfm_Layout layout;
@@ -353,7 +382,9 @@ void TfmMain::btnNewProjectClick() {
     }
   }
   COM_PRJFILE = projectFilePath(COM_PATH, name);
-  if (QFileInfo::exists(COM_PRJFILE)) {
+  // A dangling link counts as taken: creating through it would write outside the data folder.
+  const QFileInfo existing(COM_PRJFILE);
+  if (existing.exists() || existing.isSymLink()) {
     services().dialogs->message(QStringLiteral("This Project already exists"));
     edNewProj->setFocus();
     return;
@@ -377,8 +408,16 @@ void TfmMain::btnDeleteProjClick() {
     return;
   }
   const QString name = ddProjects->currentText();
-  if (services().dialogs->confirm(QStringLiteral("Really delete ") + name +
-                                  QStringLiteral(" Project?"))) {
+  const std::unique_ptr<QLockFile> lock = lockProject(projectFilePath(COM_PATH, name));
+  if (!lock) {
+    services().dialogs->message(
+        QStringLiteral("This Project is open in another copy of Hollowmere"));
+    ddProjects->setFocus();
+    return;
+  }
+  // Deleting cannot be undone: Enter answers No.
+  if (services().dialogs->confirm(
+          QStringLiteral("Really delete ") + name + QStringLiteral(" Project?"), true)) {
     if (ProjectFile::remove(projectFilePath(COM_PATH, name))) {
       LoadProjects();
     } else {
@@ -507,6 +546,15 @@ void TfmMain::StatusEnter(QWidget* cell) { cell->setEnabled(false); }
 void TfmMain::StatusExit(QWidget* cell) { cell->setEnabled(true); }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+  // Return works on the update caption as Space does.
+  if (watched->objectName() == QLatin1String("miUpdateButton") &&
+      event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      static_cast<QToolButton*>(watched)->animateClick();
+      return true;
+    }
+  }
   if (watched == edNewProj && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // Tab moves on and Delete is a key, not a character; everything typed is filtered,

@@ -94,4 +94,52 @@ void GetFileList(const QString& Folder, const QString& FileExt, QStringList& You
 }
 #endif
 
+namespace {
+
+// A run of digits at `at`, its leading zeros skipped; `end` is where the run stops.
+QStringView digitRun(const QString& text, qsizetype at, qsizetype& end) {
+  end = at;
+  while (end < text.size() && text[end].isDigit()) ++end;
+  qsizetype first = at;
+  while (first + 1 < end && text[first] == QLatin1Char('0')) ++first;
+  return QStringView(text).mid(first, end - first);
+}
+
+// <0, 0 or >0 as for strcmp, case and digit runs as naturalLess reads them.
+int naturalCompare(const QString& a, const QString& b) {
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      qsizetype endA = 0;
+      qsizetype endB = 0;
+      const QStringView runA = digitRun(a, i, endA);
+      const QStringView runB = digitRun(b, j, endB);
+      // Without leading zeros the longer run is the larger number; equal lengths compare as text.
+      if (runA.size() != runB.size()) return runA.size() < runB.size() ? -1 : 1;
+      if (const int c = runA.compare(runB); c != 0) return c;
+      i = endA;
+      j = endB;
+      continue;
+    }
+    const QChar ca = a[i].toCaseFolded();
+    const QChar cb = b[j].toCaseFolded();
+    if (ca != cb) return ca.unicode() < cb.unicode() ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+}  // namespace
+
+bool naturalLess(const QString& a, const QString& b) {
+  const int c = naturalCompare(a, b);
+  return c != 0 ? c < 0 : a < b;  // "Wall" and "wall", "x1" and "x01": still one fixed order
+}
+
+void sortNaturally(QStringList& names) { std::sort(names.begin(), names.end(), naturalLess); }
+
 }  // namespace hm

@@ -3,6 +3,8 @@
 #include "platform/errors.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -43,24 +45,33 @@ void seekStart(QFile& file) {
 
 }  // namespace
 
-void ProjectFile::writeRecord(QFile& file, const COM_BINREC& record) {
-  const RecordBytes bytes = serialiseRecord(record);
+void ProjectFile::writeRecord(QFile& file, const COM_BINREC& record, const RecordBytes& base) {
+  const RecordBytes bytes = serialiseRecord(record, base);
   seekStart(file);
   const qint64 written = file.write(reinterpret_cast<const char*>(bytes.data()), kRecordSize);
   if (written != static_cast<qint64>(kRecordSize) || !file.flush()) {
     fail(QStringLiteral("Cannot write"), file, file.errorString());
   }
+  if (&file == &file_) read_ = bytes;
 }
 
 void ProjectFile::create(const QString& path, const COM_BINREC& record) {
   close();
   QFile file(path);
+  // A link, dangling or not, would take the record to wherever it points, outside the data folder.
+  if (QFileInfo(path).isSymLink()) {
+    fail(QStringLiteral("Cannot create"), file,
+         QStringLiteral("a link of that name is in the way"));
+  }
   const bool existed = file.exists();
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+  // NewOnly creates without following a link that appears meanwhile.
+  const QIODevice::OpenMode mode = existed ? QIODevice::WriteOnly | QIODevice::Truncate
+                                           : QIODevice::WriteOnly | QIODevice::NewOnly;
+  if (!file.open(mode | QIODevice::Unbuffered)) {
     fail(QStringLiteral("Cannot create"), file, file.errorString());
   }
   try {
-    writeRecord(file, record);
+    writeRecord(file, record, RecordBytes{});
     syncToDisk(file);
   } catch (...) {
     // A file made here that never got its record (a full disk) would pass for a project, and
@@ -78,6 +89,7 @@ void ProjectFile::create(const QString& path, const COM_BINREC& record) {
 void ProjectFile::open(const QString& path) {
   close();
   file_.setFileName(path);
+  read_ = RecordBytes{};
   // ExistingOnly: opening never creates a project that the folder does not hold.
   if (!file_.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
     fail(QStringLiteral("Cannot open"), file_, file_.errorString());
@@ -119,6 +131,7 @@ void ProjectFile::load(COM_BINREC& record) {
              .arg(kRecordSize));
   }
   record = deserialiseRecord(bytes);
+  read_ = bytes;
   seekStart(file_);
 }
 
@@ -126,7 +139,9 @@ void ProjectFile::store(const COM_BINREC& record) {
   if (!file_.isOpen())
     fail(QStringLiteral("Cannot write"), file_, QStringLiteral("the file is not open"));
   checkStillAtPath();
-  writeRecord(file_, record);
+  writeRecord(file_, record, read_);
+  // Reported as saved only once it is on the disk.
+  syncToDisk(file_);
   seekStart(file_);
 }
 
@@ -134,7 +149,7 @@ void ProjectFile::storeAndClose(const COM_BINREC& record) {
   if (!file_.isOpen())
     fail(QStringLiteral("Cannot write"), file_, QStringLiteral("the file is not open"));
   checkStillAtPath();
-  writeRecord(file_, record);
+  writeRecord(file_, record, read_);
   syncToDisk(file_);
   file_.close();
   if (file_.error() != QFileDevice::NoError) {
@@ -147,5 +162,18 @@ void ProjectFile::close() {
 }
 
 bool ProjectFile::remove(const QString& path) { return QFile::remove(path); }
+
+QString projectLockPath(const QString& projectPath) {
+  const QFileInfo project(projectPath);
+  return project.dir().filePath(QLatin1Char('.') + project.fileName() + QStringLiteral(".lock"));
+}
+
+std::unique_ptr<QLockFile> lockProject(const QString& projectPath) {
+  auto lock = std::make_unique<QLockFile>(projectLockPath(projectPath));
+  // Only a dead owner makes a lock stale: a project may stay open for days.
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) return nullptr;
+  return lock;
+}
 
 }  // namespace hm

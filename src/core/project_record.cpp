@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 namespace hm {
 namespace {
@@ -46,8 +47,10 @@ void BlankRecord(COM_BINREC& record) {
   record.COM_BATTHK = "0.5";
 }
 
-RecordBytes serialiseRecord(const COM_BINREC& record) {
-  RecordBytes bytes{};
+RecordBytes serialiseRecord(const COM_BINREC& record) { return serialiseRecord(record, {}); }
+
+RecordBytes serialiseRecord(const COM_BINREC& record, const RecordBytes& base) {
+  RecordBytes bytes = base;
   for (std::size_t r = 0; r < 10; ++r) {
     for (std::size_t c = 0; c < 10; ++c) {
       const auto bits = std::bit_cast<std::uint32_t>(record.COM_BINVALS[r][c]);
@@ -58,6 +61,9 @@ RecordBytes serialiseRecord(const COM_BINREC& record) {
   }
   for (const TextField& field : kTextFields) {
     const std::string& text = record.*field.member;
+    const std::size_t stored = std::min<std::size_t>(base[field.offset], field.capacity);
+    const auto* before = reinterpret_cast<const char*>(base.data() + field.offset + 1);
+    if (std::string_view(before, stored) == text) continue;
     const std::size_t length = fittingLength(text, field.capacity);
     bytes[field.offset] = static_cast<std::uint8_t>(length);
     std::memcpy(bytes.data() + field.offset + 1, text.data(), length);

@@ -33,6 +33,12 @@ void BlankRecord(COM_BINREC& record);
 // length byte and its fixed room. Texts too long for their room are cut at a character boundary.
 RecordBytes serialiseRecord(const COM_BINREC& record);
 
+// The same, written over the bytes the file held: bytes the record does not use (the room after
+// each text, the last two bytes) keep their values, and a text that reads the same as in `base`
+// keeps its bytes as they were, odd length byte included. So a record read and written back
+// unchanged gives the very same bytes.
+RecordBytes serialiseRecord(const COM_BINREC& record, const RecordBytes& base);
+
 // Reads any 520 bytes safely: a length byte above the room of its text is taken as the room.
 COM_BINREC deserialiseRecord(const RecordBytes& bytes);
 

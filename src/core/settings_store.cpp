@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QJsonDocument>
@@ -84,9 +85,34 @@ bool sectionExists(QSettings& store, const QString& Sect) {
   return store.childGroups().contains(Sect);
 }
 
-void writeValue(QSettings& store, const QString& Sect, const QString& Ident,
-                const QVariant& value) {
+// A store that is a folder cannot be written at all; the user hears of it once per run, not at
+// every read that would write a default. A value the user sets is always told.
+QString reportedFolder;
+
+// `defaultOnly`: a read writing back its default, which the user did not ask for.
+void writeValue(QSettings& store, const QString& Sect, const QString& Ident, const QVariant& value,
+                bool defaultOnly = false) {
   const QString key = keyOf(Sect, Ident);
+  const QFileInfo file(store.fileName());
+  if (file.isDir()) {
+    if (defaultOnly && reportedFolder == store.fileName()) return;
+    reportedFolder = store.fileName();
+    throw IoError(QStringLiteral("Cannot write the setting %1 / %2: %3 is a folder, not a "
+                                 "settings file; settings are not kept until it is moved away")
+                      .arg(Sect, Ident, store.fileName())
+                      .toStdString());
+  }
+  if (store.status() == QSettings::FormatError && file.isFile()) {
+    // The defaults are about to replace a file that cannot be read; keep it, since it may hold
+    // the user's data folder.
+    const QString copy = store.fileName() + QStringLiteral(".damaged");
+    QFile::remove(copy);
+    if (!QFile::copy(store.fileName(), copy)) {
+      throw IoError(QStringLiteral("Cannot keep a copy of the unreadable settings file %1 as %2")
+                        .arg(store.fileName(), copy)
+                        .toStdString());
+    }
+  }
   store.setValue(key, value);
   store.sync();
   if (store.status() == QSettings::FormatError) {
@@ -159,7 +185,7 @@ bool GetRegB(const QString& Sect, const QString& Ident, bool Valu) {
   const auto store = openSettingsStore();
   const QVariant v = store->value(keyOf(Sect, Ident));
   if (isInt(v)) return v.toInt() != 0;
-  writeValue(*store, Sect, Ident, QVariant::fromValue<qint32>(Valu ? 1 : 0));
+  writeValue(*store, Sect, Ident, QVariant::fromValue<qint32>(Valu ? 1 : 0), true);
   return Valu;
 }
 
@@ -168,7 +194,7 @@ qint32 GetRegI(const QString& Sect, const QString& Ident, qint32 Valu) {
   if (!sectionExists(*store, Sect)) return Valu;
   const QVariant v = store->value(keyOf(Sect, Ident));
   if (isInt(v)) return v.toInt();
-  writeValue(*store, Sect, Ident, QVariant::fromValue<qint32>(Valu));
+  writeValue(*store, Sect, Ident, QVariant::fromValue<qint32>(Valu), true);
   return Valu;
 }
 
@@ -182,12 +208,12 @@ QString GetRegS(const QString& Sect, const QString& Ident, const QString& Valu) 
     } else if (isString(v)) {
       result = v.toString();
     } else {
-      writeValue(*store, Sect, Ident, Valu);
+      writeValue(*store, Sect, Ident, Valu, true);
       return Valu;
     }
   }
   if (result.isEmpty()) {
-    writeValue(*store, Sect, Ident, Valu);
+    writeValue(*store, Sect, Ident, Valu, true);
     return Valu;
   }
   return result;

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -117,8 +118,8 @@ QString labelText(const std::string& caption) {
 }
 
 // The results cannot be scrolled sideways (they never keep the focus), so long lines are shown
-// in a smaller font, down to this one, rather than cut off.
-constexpr int kSmallestPixels = 8;
+// in a smaller font, down to this one, rather than cut off. Smaller is no longer legible.
+constexpr int kSmallestPixels = 11;
 
 int widest(const QFontMetrics& metrics, const QStringList& lines) {
   int w = 0;
@@ -126,18 +127,26 @@ int widest(const QFontMetrics& metrics, const QStringList& lines) {
   return w;
 }
 
+// The width a line has in the memo: less the scroll bar whenever the lines, with the document's
+// margins above and below them, are taller than the memo (a line's height can be a pixel more
+// than the font's line spacing).
+int lineRoom(const QPlainTextEdit* memo, const QFont& font, qsizetype lineCount) {
+  const QFontMetrics metrics(font);
+  const QRect inside = memo->contentsRect();
+  const int margin = static_cast<int>(memo->document()->documentMargin());
+  int room = inside.width() - 2 * margin - 2;
+  const qsizetype height = lineCount * (metrics.lineSpacing() + 1) + 2 * margin;
+  if (height > inside.height()) {
+    room -= memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
+  }
+  return room;
+}
+
 // The largest font size, from the window's down, in which every line fits across the memo.
 int fittingPixels(const QPlainTextEdit* memo, const QStringList& lines) {
   QFont f = memo->parentWidget()->font();
-  const QRect inside = memo->contentsRect();
-  const int margins = 2 * static_cast<int>(memo->document()->documentMargin()) + 2;
   for (; f.pixelSize() > kSmallestPixels; f.setPixelSize(f.pixelSize() - 1)) {
-    const QFontMetrics metrics(f);
-    int room = inside.width() - margins;
-    if (lines.size() * metrics.lineSpacing() > inside.height()) {
-      room -= memo->verticalScrollBar()->sizeHint().width();
-    }
-    if (widest(metrics, lines) <= room) break;
+    if (widest(QFontMetrics(f), lines) <= lineRoom(memo, f, lines.size())) break;
   }
   return f.pixelSize();
 }
@@ -146,6 +155,11 @@ void showLines(QPlainTextEdit* memo, const QStringList& lines, int pixels) {
   QFont f = memo->parentWidget()->font();
   f.setPixelSize(pixels);
   memo->setFont(f);
+  // A line too long even for the smallest font is never wrapped into two that read as two
+  // entries: the memo then scrolls sideways with the mouse.
+  const bool fits = widest(QFontMetrics(f), lines) <= lineRoom(memo, f, lines.size());
+  memo->setLineWrapMode(fits ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  memo->setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -505,7 +519,14 @@ void Tfm_CutList::measurementExit(QLineEdit* edit, std::string COM_BINREC::*fiel
     focusEdit(edit);
     return;
   }
-  storeEntry(edit->text(), field, 10);
+  // Cut to the record's room it would read back as another length.
+  if (edit->text().toUtf8().size() > static_cast<qsizetype>(kMeasurementRoom)) {
+    services().dialogs->message(QString::fromUtf8(
+        kMeasurementTooLong.data(), static_cast<qsizetype>(kMeasurementTooLong.size())));
+    focusEdit(edit);
+    return;
+  }
+  storeEntry(edit->text(), field, kMeasurementRoom);
 }
 
 void Tfm_CutList::materialExit(QLineEdit* edit, std::string COM_BINREC::*field) {
@@ -552,8 +573,11 @@ bool Tfm_CutList::EditsPass() {
 }
 
 void Tfm_CutList::btnDoCalcsClick() {
-  // Leaving the edit for the button comes first, as its own event.
-  guarded([this] { commitPendingEntry(); });
+  // Leaving the edit for the button comes first, as its own event. An entry it refused has been
+  // answered already: one click, one message.
+  bool accepted = false;
+  guarded([&] { accepted = commitPendingEntry(); });
+  if (!accepted) return;
   if (!EditsPass()) return;
   const BinSpecs specs = currentSpecs();
   // One list after the other, each shown before the next is computed: a text that is not a
@@ -631,11 +655,13 @@ bool Tfm_CutList::FormCloseQuery() {
   if (!changed_) return true;
   try {
     COM_BINFILE.store(COM_BINDATA);
+    savedOnClose_ = true;
   } catch (const std::exception& e) {
     // The user must always be able to leave, knowing that the changes are not in the file.
     showStandardError(QString::fromUtf8(e.what()));
     return services().dialogs->confirm(
-        QStringLiteral("Your last changes could not be saved. Close this window anyway?"));
+        QStringLiteral("Your last changes could not be saved. Close this window anyway?"),
+        /*defaultNo=*/true);
   }
   return true;
 }
@@ -679,27 +705,34 @@ void Tfm_CutList::runExit(QLineEdit* edit) {
   (this->*(entry->exit))();
 }
 
-void Tfm_CutList::commitPendingEntry() {
+bool Tfm_CutList::commitPendingEntry() {
   QLineEdit* edit = std::exchange(pending_, nullptr);
-  if (!edit) return;
+  if (!edit) return true;
   try {
     runExit(edit);
   } catch (...) {
     btnDoCalcs->setFocus();
     throw;
   }
-  if (pending_ != edit) btnDoCalcs->setFocus();
+  // A refused entry is pending again, with the focus back on its edit.
+  if (pending_ == edit) return false;
+  btnDoCalcs->setFocus();
+  return true;
 }
 
 void Tfm_CutList::passOn(QWidget* control, Qt::FocusReason reason) {
-  // Qt does not let a disabled control keep the focus: disabling it hands the focus on to the
-  // next control (or, going backwards, it is handed back first). Its exit is then run here, once
-  // Qt has finished disabling it.
+  // Left to Qt, the focus would go on to the next control in the tab order, round to the height
+  // with its text selected, where the next key press would replace it. It goes to the button
+  // instead, which takes no typing; going backwards, to the last entry, with nothing selected.
   passingOn_.append(control);
-  if (reason == Qt::BacktabFocusReason) focusPreviousChild();
-  control->setEnabled(false);
+  if (reason == Qt::BacktabFocusReason) {
+    edBatThk->setFocus(Qt::OtherFocusReason);
+    edBatThk->deselect();
+  } else {
+    btnDoCalcs->setFocus(Qt::OtherFocusReason);
+  }
   passingOn_.removeOne(control);
-  if (!control->hasFocus()) control->setEnabled(true);
+  control->setEnabled(true);
 }
 
 void Tfm_CutList::EditEnter(QWidget* sender, Qt::FocusReason reason) { passOn(sender, reason); }

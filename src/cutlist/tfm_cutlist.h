@@ -71,6 +71,9 @@ class Tfm_CutList : public WorkWindow {
   // Whether the record has changed since the lists were last computed and written (red), or not
   // (green).
   bool recordChanged() const { return changed_; }
+  // Whether the file holds the record as it is in memory: false while it is red, unless closing
+  // has written it.
+  bool recordSaved() const { return !changed_ || savedOnClose_; }
 
   // The controls, under their own names.
   QLabel* lbProj = nullptr;
@@ -159,8 +162,8 @@ class Tfm_CutList : public WorkWindow {
   void runExit(QLineEdit* edit);
   // Runs the exit handler of a pending entry before a calculation or closing, as leaving the
   // edit for the button would; the focus then stays on the button unless the handler refused the
-  // entry and gave the focus back.
-  void commitPendingEntry();
+  // entry and gave the focus back. True when nothing was refused.
+  bool commitPendingEntry();
   // Gives the focus to a specification edit whose entry the user must see to again.
   void focusEdit(QLineEdit* edit);
   // Moves the focus off a result control and leaves it enabled again.
@@ -169,6 +172,7 @@ class Tfm_CutList : public WorkWindow {
   QList<SpecEntry> specs_;
   BinsRequired bins_;  // the "Bins Required" list on show in meQty and meWidth
   bool changed_ = true;
+  bool savedOnClose_ = false;
   QLineEdit* pending_ = nullptr;
   QList<QWidget*> passingOn_;
 };

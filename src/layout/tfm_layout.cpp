@@ -151,8 +151,11 @@ void Tfm_Layout::FormActivate() {
     COM_BINFILE.open(COM_PRJFILE);
     FileIsOpen = true;
   }
-  edValues->clear();
-  COM_BINFILE.load(COM_BINDATA);
+  if (readRecord_) {
+    edValues->clear();
+    COM_BINFILE.load(COM_BINDATA);
+    readRecord_ = false;
+  }
   AdjustPanels();
 }
 
@@ -183,7 +186,8 @@ bool Tfm_Layout::FormCloseQuery() {
   }
   // The user can always leave; the record in memory stays if they choose to stay.
   if (!services().dialogs->confirm(
-          QStringLiteral("Your last changes could not be saved. Close this window anyway?"))) {
+          QStringLiteral("Your last changes could not be saved. Close this window anyway?"),
+          /*defaultNo=*/true)) {
     return false;
   }
   COM_BINFILE.close();
@@ -216,18 +220,30 @@ void Tfm_Layout::AdjustPanels() {
 void Tfm_Layout::ApplyClick(int row) {
   if (row < 0 || row > 9) return;
   const std::string text = cleanRowText(edValues->text().toStdString());
-  auto& widths = COM_BINDATA.COM_BINVALS[static_cast<std::size_t>(row)];
-  widths.fill(0.0f);
-  edValues->setText(typedText(text));
-  // More than ten values: the rest is dropped.
-  const std::vector<std::string> values = splitRowValues(text);
-  for (std::size_t column = 0; column < values.size(); ++column) {
-    hVal->setText(typedText(values[column]));
-    hVal->setText(EditTape(hVal, COM_TAPEERROR));
-    if (COM_TAPEERROR) hVal->setText(QStringLiteral("0"));
-    widths[column] = FullFractionToFloat(hVal->text().toStdString());
+  // Every value is read before the row changes: a text that is not a number ends here with the
+  // row, its bar and the record as they were, and the entry as typed.
+  std::array<float, 10> widths{};
+  bool rejected = false;
+  try {
+    // More than ten values: the rest is dropped.
+    const std::vector<std::string> values = splitRowValues(text);
+    for (std::size_t column = 0; column < values.size(); ++column) {
+      hVal->setText(typedText(values[column]));
+      hVal->setText(EditTape(hVal, COM_TAPEERROR));
+      if (COM_TAPEERROR) {
+        hVal->setText(QStringLiteral("0"));
+        rejected = true;
+      }
+      widths[column] = FullFractionToFloat(hVal->text().toStdString());
+    }
+  } catch (...) {
+    edValues->setFocus();
+    throw;
   }
+  COM_BINDATA.COM_BINVALS[static_cast<std::size_t>(row)] = widths;
   edValues->setText(QString::fromStdString(rowValuesText(widths)));
+  // The hidden scratch field had the focus for the message; typing goes to the entry field.
+  if (rejected) edValues->setFocus();
   AdjustPanels();
 }
 
@@ -248,7 +264,11 @@ void Tfm_Layout::btnCutListClick() {
   }
   {
     Tfm_CutList cutList;
-    runChild(cutList);
+    services().modal->run(cutList);
+    // The record in memory is read back from the file only when the file has it: a cut-list
+    // window that could not save leaves its changes, and rows applied here, to be saved later.
+    readRecord_ = cutList.recordSaved();
+    activate();
   }
   SetHints(miShow, miHide, hintDisplay());
 }

@@ -59,6 +59,10 @@ class Tfm_Layout : public WorkWindow {
   void setFieldWidths(int width);
   // Set when the project file could not be opened or read: nothing may be written into it.
   bool readFailed_ = false;
+  // Whether the next activation reads the record from the file: at the first one, and after the
+  // cut-list window once it has written the record. About, the Disclaimer and the user guide
+  // leave rows applied since then as they are.
+  bool readRecord_ = true;
 };
 
 }  // namespace hm

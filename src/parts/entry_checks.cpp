@@ -1,5 +1,8 @@
 #include "entry_checks.h"
 
+#include "measure/tape.h"
+#include "platform/errors.h"
+
 #include <array>
 
 namespace hm {
@@ -18,6 +21,13 @@ std::string_view specFieldEdit(SpecField field) {
   return kEdits.at(static_cast<std::size_t>(field));
 }
 
+const std::string& specFieldText(const BinSpecs& specs, SpecField field) {
+  static constexpr std::array<std::string BinSpecs::*, 8> kTexts{
+      &BinSpecs::edBinHigh, &BinSpecs::edBinDeep, &BinSpecs::edBinMat, &BinSpecs::edBinThk,
+      &BinSpecs::edDivMat,  &BinSpecs::edDivThk,  &BinSpecs::edBatMat, &BinSpecs::edBatThk};
+  return specs.*kTexts.at(static_cast<std::size_t>(field));
+}
+
 std::string_view specFieldLabel(SpecField field) {
   static constexpr std::array<std::string_view, 8> kLabels{
       "Bin height",       "Bin depth",         "Bin material",    "Bin thickness",
@@ -29,6 +39,28 @@ BinSpecs ShowSpecs(const COM_BINREC& record) {
   return BinSpecs{record.COM_BINHIGH, record.COM_BINDEEP, record.COM_BINMAT, record.COM_BINTHK,
                   record.COM_DIVMAT,  record.COM_DIVTHK,  record.COM_BATMAT, record.COM_BATTHK};
 }
+
+namespace {
+
+// The measurement edits are checked as tape measurements as well; materials are free text.
+std::optional<std::string> fieldProblem(SpecField field, const BinSpecs& specs) {
+  switch (field) {
+    case SpecField::BinHigh:
+      return measurementProblem(specs.edBinHigh);
+    case SpecField::BinDeep:
+      return measurementProblem(specs.edBinDeep);
+    case SpecField::BinThk:
+      return measurementProblem(specs.edBinThk);
+    case SpecField::DivThk:
+      return measurementProblem(specs.edDivThk);
+    case SpecField::BatThk:
+      return measurementProblem(specs.edBatThk);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
 
 SpecCheck EditsPass(const BinSpecs& specs) {
   const auto isZero = [](const std::string& text) { return trimBlanks(text) == "0"; };
@@ -48,8 +80,21 @@ SpecCheck EditsPass(const BinSpecs& specs) {
   }};
   for (const auto& [field, fails] : checks) {
     if (fails) return SpecCheck{field, "Required field"};
+    if (const auto problem = fieldProblem(field, specs)) return SpecCheck{field, *problem};
   }
   return SpecCheck{};
+}
+
+std::optional<std::string> measurementProblem(std::string_view text) {
+  TapeResult result;
+  try {
+    result = editTapeText(text);
+  } catch (const HandlerError&) {
+    result.tapeError = true;  // not a number, or a zero denominator
+  }
+  if (result.tapeError) return std::string(kInvalidMeasurement);
+  if (result.text.size() > kMeasurementRoom) return std::string(kMeasurementTooLong);
+  return std::nullopt;
 }
 
 }  // namespace hm

@@ -29,6 +29,8 @@ enum class SpecField { BinHigh, BinDeep, BinMat, BinThk, DivMat, DivThk, BatMat,
 
 // "edBinHigh" and so on: the objectName of the edit, for the window to put the focus on.
 std::string_view specFieldEdit(SpecField field);
+// The text of one field.
+const std::string& specFieldText(const BinSpecs& specs, SpecField field);
 // "Bin height" and so on: how messages outside the window name the field.
 std::string_view specFieldLabel(SpecField field);
 
@@ -43,10 +45,21 @@ struct SpecCheck {
   bool passed() const { return !failed.has_value(); }
 };
 
-// The checks made before the lists are computed: a "0" in a required measurement or any material,
-// or in a divider or batten thickness beside its material. Only the text "0" (trimmed) fails;
-// empty texts and texts that are not numbers pass here and are dealt with where they are read.
+// The checks made before the lists are computed, field by field in the window's order: a "0" in a
+// required measurement or any material, or in a divider or batten thickness beside its material
+// ("Required field"); and a measurement that is not a valid tape measurement or too long for the
+// record (measurementProblem). Empty texts pass.
 SpecCheck EditsPass(const BinSpecs& specs);
+
+inline constexpr std::string_view kInvalidMeasurement = "Invalid Tape Measurement!";
+inline constexpr std::string_view kMeasurementTooLong =
+    "This measurement is too long to be saved (at most 10 characters) - please shorten it";
+// The room of a measurement in the project record, in bytes.
+inline constexpr std::size_t kMeasurementRoom = 10;
+
+// What is wrong with a measurement text, as the user is told, or nothing: not a valid tape
+// measurement (letters, "4.3", "1/0"), or a normal form longer than the record keeps.
+std::optional<std::string> measurementProblem(std::string_view text);
 
 // The text without leading and trailing blanks and control characters.
 std::string_view trimBlanks(std::string_view text);

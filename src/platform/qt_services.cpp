@@ -52,9 +52,10 @@ class QtDialogs final : public Dialogs {
     QMessageBox box(QMessageBox::NoIcon, appTitle(), boxText(text), QMessageBox::Ok);
     box.exec();
   }
-  bool confirm(const QString& text) override {
+  bool confirm(const QString& text, bool defaultNo) override {
     QMessageBox box(QMessageBox::Question, appTitle(), boxText(text),
                     QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
   }
   int question(const QString& caption, const QString& text, const QStringList& buttons,

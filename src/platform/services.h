@@ -26,8 +26,9 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // A plain message with one OK button.
   virtual void message(const QString& text) = 0;
-  // A Yes/No confirmation; true for Yes. Closing the box counts as No.
-  virtual bool confirm(const QString& text) = 0;
+  // A Yes/No confirmation; true for Yes. Closing the box counts as No. Enter presses Yes, or No
+  // when `defaultNo` (for what cannot be undone).
+  virtual bool confirm(const QString& text, bool defaultNo = false) = 0;
   // A question without icon and with the given buttons; returns the index of the button chosen,
   // or -1 when the box was closed otherwise. `defaultButton` is the one Enter presses.
   virtual int question(const QString& caption, const QString& text, const QStringList& buttons,

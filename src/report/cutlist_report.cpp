@@ -212,7 +212,13 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     const SpecCheck check = EditsPass(specs);
     if (!check.passed()) {
       err << kProgram << ": " << printable(path) << ": " << specFieldLabel(*check.failed) << ": "
-          << check.message << " (it is 0)\n";
+          << check.message;
+      if (check.message == "Required field") {
+        err << " (it is 0)\n";
+      } else {
+        err << " (it is \"" << printable(specFieldText(ShowSpecs(record), *check.failed))
+            << "\")\n";
+      }
       return 2;
     }
     if (pdf) {

@@ -4,7 +4,9 @@
 #include "platform/services.h"
 #include "window_common.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMargins>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,6 +19,19 @@ void ProgramWindow::activate() {
   guarded([this] { FormActivate(); });
 }
 
+QMargins ProgramWindow::expectedFrame() const {
+  if (frameGeometry() != geometry()) return {};  // framed already: Qt places the frame itself
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    if (w != this && w->isVisible() && f != g) {
+      return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                      f.bottom() - g.bottom());
+    }
+  }
+  return {};
+}
+
 QRect ProgramWindow::openOver() const { return QRect(QPoint(0, 0), services().screen->size()); }
 
 void ProgramWindow::showEvent(QShowEvent* event) {
@@ -24,11 +39,19 @@ void ProgramWindow::showEvent(QShowEvent* event) {
   if (firstShown_) return;
   firstShown_ = true;
   const QRect over = openOver();
-  const QSize frame = frameGeometry().size();
-  move(std::max(0, over.center().x() - frame.width() / 2),
-       std::max(0, over.center().y() - frame.height() / 2));
-  // Activation runs once the window is on the screen, so that its messages appear over it.
-  QTimer::singleShot(0, this, [this] { activate(); });
+  // Before the window manager has framed a new window, Qt knows no frame and places its client
+  // area where the frame should go: the title bar would land above the screen. The frame of a
+  // window already on the screen tells how large it will be.
+  const QMargins frameMargins = expectedFrame();
+  const QSize frame = frameGeometry().size().grownBy(frameMargins);
+  move(std::max(0, over.center().x() - frame.width() / 2) + frameMargins.left(),
+       std::max(0, over.center().y() - frame.height() / 2) + frameMargins.top());
+  // Activation runs once the window is on the screen, so that its messages appear over it. The
+  // window manager has framed it by then: the frame may have put the title bar above the screen.
+  QTimer::singleShot(0, this, [this] {
+    guarded([this] { FormChangeBounds(); });
+    activate();
+  });
 }
 
 void ProgramWindow::closeEvent(QCloseEvent* event) {

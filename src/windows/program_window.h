@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QRect>
 
 namespace hm {
@@ -30,6 +31,9 @@ class ProgramWindow : public QMainWindow {
   virtual void activate();
   // The area the window opens centred on: the screen.
   virtual QRect openOver() const;
+  // The frame the window manager will give this window, while Qt does not know it yet: that of
+  // another window of the program on the screen. None once the window is framed.
+  QMargins expectedFrame() const;
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

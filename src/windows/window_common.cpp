@@ -5,13 +5,19 @@
 #include "core/settings_store.h"
 #include "platform/services.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -31,6 +37,36 @@ class HintFilter final : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
+
+// Panels used as buttons are announced as buttons, named by their caption, and can be pressed.
+class PanelButtonAccessible final : public QAccessibleWidget {
+ public:
+  explicit PanelButtonAccessible(PanelButton* button)
+      : QAccessibleWidget(button, QAccessible::Button) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+      return static_cast<const PanelButton*>(widget())->text();
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      Q_EMIT static_cast<PanelButton*>(widget())->clicked();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* panelButtonAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("hm::PanelButton") && object && object->isWidgetType()) {
+    return new PanelButtonAccessible(static_cast<PanelButton*>(object));
+  }
+  return nullptr;
+}
 
 HintFilter& hintFilter() {
   static HintFilter* filter = [] {
@@ -70,7 +106,10 @@ void setHint(QWidget* widget, const QString& hint) {
 
 void FitForm(QWidget& form) {
   const QSize screen = services().screen->size();
-  QPoint pos = form.pos();
+  // The frame's corner, title bar included: a window's pos() is the corner of its client area
+  // until the window manager has told Qt the frame.
+  const QPoint corner = form.isWindow() ? form.frameGeometry().topLeft() : form.pos();
+  QPoint pos = corner;
   int width = form.width();
   const int height = form.height();
   if (pos.x() < 0) pos.setX(0);
@@ -84,7 +123,7 @@ void FitForm(QWidget& form) {
   if (height > screen.height()) pos.setY(0);
   if (pos.x() + width > screen.width()) pos.setX(std::max(0, screen.width() - width));
   if (pos.y() + height > screen.height()) pos.setY(std::max(0, screen.height() - height - 30));
-  if (pos != form.pos()) form.move(pos);
+  if (pos != corner) form.move(pos);
 }
 
 QString eulaAddress(const QString& name) { return siteUrl() + name + QStringLiteral("-eula"); }
@@ -148,6 +187,11 @@ void DisplayField::focusOutEvent(QFocusEvent* event) {
 
 PanelButton::PanelButton(const QString& caption, const QColor& colour, QWidget* parent)
     : QLabel(caption, parent) {
+  static const bool registered = [] {
+    QAccessible::installFactory(panelButtonAccessible);
+    return true;
+  }();
+  Q_UNUSED(registered);
   setAlignment(Qt::AlignCenter);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
@@ -163,6 +207,27 @@ void PanelButton::setColour(const QColor& colour) {
   QPalette p = palette();
   p.setColor(QPalette::Window, colour);
   setPalette(p);
+}
+
+void PanelButton::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (!event->isAutoRepeat() &&
+      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    event->accept();
+    Q_EMIT clicked();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void PanelButton::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = rect().adjusted(3, 3, -3, -3);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void PanelButton::mouseReleaseEvent(QMouseEvent* event) {

@@ -70,7 +70,9 @@ class DisplayField : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
 };
 
-// A panel used as a button: bold centred caption, a colour, a single border, a click.
+// A panel used as a button: bold centred caption, a colour, a single border, a click. Assistive
+// technology is told it is a button. Given a focus policy, Space and Return click it, and a
+// focus frame shows where the keyboard is.
 class PanelButton : public QLabel {
   Q_OBJECT
 
@@ -83,6 +85,8 @@ class PanelButton : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The status bar of a working window: a 23-pixel panel along the bottom edge holding "License",

@@ -1,18 +1,25 @@
 #include "app/tfm_main.h"
 #include "core/com_state.h"
+#include "core/project_file.h"
 #include "core/settings_store.h"
 #include "support/error_log.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
 #include "windows/window_common.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +236,7 @@ TEST_F(ProjectWindowTest, DeleteAsksAndKeepsOrRemoves) {
   w.btnDeleteProj->clicked();
   EXPECT_EQ(fakes.dialogs.texts(), (QStringList{QStringLiteral("Really delete keep Project?"),
                                                 QStringLiteral("keep Project retained.")}));
+  EXPECT_TRUE(fakes.dialogs.shown[0].defaultNo);  // deleting cannot be undone
   EXPECT_EQ(items().size(), 2);
 
   fakes.dialogs.clear();
@@ -355,6 +363,143 @@ TEST_F(ProjectWindowTest, StatusBarCellsAndLicencePage) {
   ASSERT_EQ(fakes.shell.urls.size(), 1u);
   EXPECT_EQ(fakes.shell.urls[0], QStringLiteral("https://www.quorvale.example/Hollowmere-eula"));
   EXPECT_TRUE(fakes.dialogs.shown.empty());  // the project window says nothing either way
+}
+
+TEST_F(ProjectWindowTest, ProjectsAreListedAsPeopleReadNames) {
+  addProjects({QStringLiteral("gamma10"), QStringLiteral("Beta"), QStringLiteral("gamma9"),
+               QStringLiteral("alpha2"), QStringLiteral("Alpha10"), QStringLiteral("delta")});
+  storeFolder(data.path());
+  TfmMain& w = start();
+  QStringList shown;
+  for (int i = 0; i < w.ddProjects->count(); ++i) shown << w.ddProjects->itemText(i);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("alpha2"), QStringLiteral("Alpha10"),
+                                QStringLiteral("Beta"), QStringLiteral("delta"),
+                                QStringLiteral("gamma9"), QStringLiteral("gamma10")}));
+  EXPECT_EQ(w.ddProjects->currentText(), QStringLiteral("alpha2"));
+}
+
+TEST_F(ProjectWindowTest, TheOpenButtonNamesWhatItWillOpen) {
+  addProjects({QStringLiteral("shed"), QStringLiteral("shelf")});
+  storeFolder(data.path());
+  TfmMain& w = start();
+  w.ddProjects->setEditText(QString());
+  QTest::keyClicks(w.ddProjects->lineEdit(), QStringLiteral("shel"));
+  EXPECT_EQ(w.btnOpen->text(),
+            QStringLiteral("Open Project (") + w.ddProjects->currentText() + QStringLiteral(")"));
+  w.ddProjects->setEditText(QStringLiteral("shed"));
+  EXPECT_EQ(w.btnOpen->text(), QStringLiteral("Open Project (shed)"));
+  w.btnOpen->click();
+  EXPECT_EQ(COM_PRJNAME, QStringLiteral("shed"));
+  w.ddProjects->setEditText(QString());
+  EXPECT_EQ(w.btnOpen->text(), QStringLiteral("Open () Project"));
+}
+
+TEST_F(ProjectWindowTest, AProjectOpenInAnotherCopyIsNeitherOpenedNorDeleted) {
+  addProjects({QStringLiteral("shed")});
+  storeFolder(data.path());
+  TfmMain& w = start();
+  const QString file = data.file(QStringLiteral("shed.dat"));
+  const QString busy = QStringLiteral("This Project is open in another copy of Hollowmere");
+  {
+    const std::unique_ptr<QLockFile> other = lockProject(file);  // the other copy
+    ASSERT_TRUE(other);
+    fakes.dialogs.clear();
+    w.btnOpen->click();
+    fakes.dialogs.confirmAnswers.push_back(true);
+    w.btnDeleteProj->clicked();
+    EXPECT_EQ(fakes.dialogs.texts(), (QStringList{busy, busy}));
+    EXPECT_TRUE(fakes.modal.ran.empty());
+    EXPECT_TRUE(QFile::exists(file));
+  }
+  // Free again: held for as long as the layout window is open, and let go after.
+  bool heldWhileOpen = false;
+  fakes.modal.scripts.push_back([&](QWidget&) {
+    heldWhileOpen = !lockProject(file);
+    return 0;
+  });
+  w.btnOpen->click();
+  EXPECT_EQ(fakes.modal.ran, std::vector<QString>{QStringLiteral("fm_Layout")});
+  EXPECT_TRUE(heldWhileOpen);
+  EXPECT_TRUE(lockProject(file));
+  // The lock is hidden and never listed as a project.
+  EXPECT_TRUE(QFileInfo(projectLockPath(file)).fileName().startsWith(QLatin1Char('.')));
+  EXPECT_FALSE(QDir::match(QStringLiteral("*.dat"), projectLockPath(file)));
+}
+
+TEST_F(ProjectWindowTest, ALockLeftByACrashedCopyIsTakenOver) {
+  addProjects({QStringLiteral("shed")});
+  storeFolder(data.path());
+  const QString file = data.file(QStringLiteral("shed.dat"));
+  QByteArray content;
+  {
+    const std::unique_ptr<QLockFile> lock = lockProject(file);
+    ASSERT_TRUE(lock);
+    QFile f(projectLockPath(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    content = f.readAll();
+  }
+  QProcess gone;  // a process id that no longer runs
+  gone.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(gone.waitForStarted());
+  const qint64 dead = gone.processId();
+  ASSERT_TRUE(gone.waitForFinished());
+  content = QByteArray::number(dead) + content.mid(content.indexOf('\n'));
+  data.write(QFileInfo(projectLockPath(file)).fileName(), content);
+
+  TfmMain& w = start();
+  w.btnOpen->click();
+  EXPECT_TRUE(fakes.dialogs.shown.empty()) << fakes.dialogs.texts().join(" | ").toStdString();
+  EXPECT_EQ(fakes.modal.ran, std::vector<QString>{QStringLiteral("fm_Layout")});
+}
+
+TEST_F(ProjectWindowTest, CreateTreatsADanglingLinkAsAnExistingProject) {
+  storeFolder(data.path());
+  TfmMain& w = start();
+  test::TempFolder elsewhere;
+  ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("away.dat")),
+                          data.file(QStringLiteral("ghost.dat"))));
+  fakes.dialogs.clear();
+  typeName(QStringLiteral("ghost"));
+  w.btnNewProjectClick();
+  EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("This Project already exists")});
+  EXPECT_FALSE(QFile::exists(elsewhere.file(QStringLiteral("away.dat"))));
+}
+
+TEST_F(ProjectWindowTest, PanelButtonsAndTheUpdateCaptionWorkFromTheKeyboard) {
+  storeFolder(data.path());
+  TfmMain& w = start();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (PanelButton* button : {w.btnRefresh, w.btnDeleteProj, w.btnNewProject}) {
+    EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->objectName().toStdString();
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(button);
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(announced->role(), QAccessible::Button);
+    EXPECT_EQ(announced->text(QAccessible::Name), button->text());
+  }
+  // Tab from the name to Create, then Space creates the project.
+  w.edNewProj->setFocus();
+  QTest::keyClicks(w.edNewProj, QStringLiteral("bench"));
+  QTest::keyClick(w.edNewProj, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w.btnNewProject);
+  fakes.dialogs.clear();
+  QTest::keyClick(w.btnNewProject, Qt::Key_Space);
+  EXPECT_TRUE(QFile::exists(data.file(QStringLiteral("bench.dat"))));
+  EXPECT_TRUE(fakes.dialogs.texts().first().startsWith(QStringLiteral("Created the new project:")));
+
+  auto* update = w.findChild<QToolButton*>(QStringLiteral("miUpdateButton"));
+  ASSERT_TRUE(update);
+  w.miUpdate->setText(QStringLiteral("Update Available"));
+  EXPECT_TRUE(update->focusPolicy() & Qt::TabFocus);
+  QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(update);
+  ASSERT_TRUE(announced);
+  EXPECT_EQ(announced->role(), QAccessible::Button);
+  EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Update Available"));
+  int triggered = 0;
+  QObject::connect(w.miUpdate, &QAction::triggered, [&] { ++triggered; });
+  QTest::keyClick(update, Qt::Key_Return);
+  QTest::qWait(300);  // the click is animated
+  EXPECT_EQ(triggered, 1);
 }
 
 TEST_F(ProjectWindowTest, SizeIsFixed) {

@@ -9,25 +9,24 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace hm {
 namespace {
 
-QByteArray bytesOf(const COM_BINREC& r) {
-  const RecordBytes b = serialiseRecord(r);
-  return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
-}
+// A program killed while it saves leaves one whole record, the old one or the new one: when the
+// layout window closes, and when the cut-list window stores after a calculation.
+class Durability : public ::testing::TestWithParam<const char*> {};
 
-// A program killed while it saves leaves one whole record, the old one or the new one.
-TEST(Durability, KilledWhileStoringLeavesOneWholeRecord) {
+TEST_P(Durability, KilledWhileStoringLeavesOneWholeRecord) {
   test::TempFolder dir;
   const QString path = dir.file(QStringLiteral("wall.dat"));
   ProjectFile().create(path, test::recordA());
-  const QByteArray a = bytesOf(test::recordA());
-  const QByteArray b = bytesOf(test::recordB());
   for (int round = 0; round < 12; ++round) {
     QProcess loop;
-    loop.start(QStringLiteral(STORE_LOOP_PROGRAM), {path});
+    QStringList arguments{path};
+    if (*GetParam()) arguments << QString::fromLatin1(GetParam());
+    loop.start(QStringLiteral(STORE_LOOP_PROGRAM), arguments);
     ASSERT_TRUE(loop.waitForStarted(5000));
     ASSERT_TRUE(loop.waitForReadyRead(10000)) << "the store loop never started storing";
     QThread::msleep(QRandomGenerator::global()->bounded(1, 60));
@@ -35,9 +34,18 @@ TEST(Durability, KilledWhileStoringLeavesOneWholeRecord) {
     ASSERT_TRUE(loop.waitForFinished(5000));
     const QByteArray content = dir.read(QStringLiteral("wall.dat"));
     ASSERT_EQ(content.size(), 520) << "round " << round;
-    EXPECT_TRUE(content == a || content == b) << "round " << round << ": a mixture of records";
+    // Bytes no field uses keep what earlier records left there: compare what the file reads as.
+    RecordBytes bytes{};
+    std::memcpy(bytes.data(), content.constData(), bytes.size());
+    const COM_BINREC stored = deserialiseRecord(bytes);
+    EXPECT_TRUE(stored == test::recordA() || stored == test::recordB())
+        << "round " << round << ": a mixture of records";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Durability, ::testing::Values("", "calc"), [](const auto& info) {
+  return std::string(*info.param ? "AfterCalculation" : "OnClosing");
+});
 
 }  // namespace
 }  // namespace hm

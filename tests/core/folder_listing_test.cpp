@@ -60,3 +60,27 @@ TEST(FolderListing, FlagTest) {
 
 }  // namespace
 }  // namespace hm
+
+namespace hm {
+namespace {
+
+TEST(NaturalOrder, IgnoresCaseAndReadsNumbersByValue) {
+  const struct {
+    const char* a;
+    const char* b;
+  } before[] = {{"gamma9", "gamma10"}, {"Alpha", "beta"},
+                {"alpha", "Beta"},     {"a2b", "a10a"},
+                {"x007", "x8"},        {"wall", "wall2"},
+                {"9", "10"},           {"z99999999999999999999", "z100000000000000000000"},
+                {"Wall", "wall"},      {"shed", "shed-a"}};
+  for (const auto& c : before) {
+    const QString a = QString::fromLatin1(c.a);
+    const QString b = QString::fromLatin1(c.b);
+    EXPECT_TRUE(naturalLess(a, b)) << c.a << " before " << c.b;
+    EXPECT_FALSE(naturalLess(b, a)) << c.b << " not before " << c.a;
+  }
+  EXPECT_FALSE(naturalLess(QStringLiteral("same"), QStringLiteral("same")));
+}
+
+}  // namespace
+}  // namespace hm

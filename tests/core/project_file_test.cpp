@@ -2,10 +2,31 @@
 #include "platform/errors.h"
 #include "support/temp_folder.h"
 
+#include <QLockFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+
+#ifdef __linux__
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+// The next so many syncs of written data fail as on a disk that cannot keep it. The program's
+// own calls land here rather than in the C library.
+static int failingSyncs = 0;
+extern "C" int fdatasync(int fd) {
+  if (failingSyncs > 0) {
+    --failingSyncs;
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+#endif
 
 namespace hm {
 namespace {
@@ -165,6 +186,105 @@ TEST(ProjectFile, FullDiskFailsTheStore) {
   EXPECT_THROW(file.storeAndClose(blank()), IoError);
   EXPECT_TRUE(file.isOpen());
   file.close();
+}
+
+// A file as another program (or an older copy) may have left it: noise after every text, in the
+// last two bytes, and a length byte above its room.
+QByteArray noisyRecord() {
+  COM_BINREC r = blank();
+  r.COM_BINVALS[0][0] = 12.0f;
+  const RecordBytes clean = serialiseRecord(r);
+  QByteArray bytes(reinterpret_cast<const char*>(clean.data()), 520);
+  for (int at = 400; at < 520; ++at) {
+    if (bytes[at] == '\0') bytes[at] = static_cast<char>(0xA0 + at % 16);
+  }
+  for (int at : {400, 421, 432, 443, 454, 475, 486, 507}) {  // length bytes stay readable
+    if (at != 454) bytes[at] = clean[static_cast<std::size_t>(at)];
+  }
+  bytes[454] = static_cast<char>(200);  // divider material: "more than its room"
+  return bytes;
+}
+
+TEST(ProjectFile, UnusedBytesSurviveEveryWrite) {
+  test::TempFolder dir;
+  const QByteArray original = noisyRecord();
+  dir.write("wall.dat", original);
+  ProjectFile file;
+  COM_BINREC r;
+  file.open(dir.file("wall.dat"));
+  file.load(r);
+  file.store(r);
+  file.storeAndClose(r);
+  EXPECT_EQ(dir.read("wall.dat"), original) << "opened and closed unchanged";
+
+  // A changed text writes its own bytes only; the room after it and the other fields keep theirs.
+  file.open(dir.file("wall.dat"));
+  file.load(r);
+  r.COM_BINHIGH = "12";
+  r.COM_BINVALS[0][0] = 6.0f;
+  file.storeAndClose(r);
+  QByteArray expected = original;
+  expected[432] = 2;
+  expected.replace(433, 2, "12");
+  const RecordBytes six = serialiseRecord(r);
+  expected.replace(0, 4, QByteArray(reinterpret_cast<const char*>(six.data()), 4));
+  EXPECT_EQ(dir.read("wall.dat"), expected);
+
+  // The odd length byte stays until its field is changed.
+  file.open(dir.file("wall.dat"));
+  file.load(r);
+  r.COM_DIVMAT = "Pine";
+  file.storeAndClose(r);
+  const QByteArray after = dir.read("wall.dat");
+  EXPECT_EQ(after[454], 4);
+  EXPECT_EQ(after.mid(455, 4), QByteArray("Pine"));
+  EXPECT_EQ(after.mid(459, 16), original.mid(459, 16));
+  EXPECT_EQ(after.mid(518, 2), original.mid(518, 2));
+}
+
+TEST(ProjectFile, EveryStoreForcesTheRecordToTheDisk) {
+#ifdef __linux__
+  // A disk that takes the write but cannot keep it: "saved" would be a promise not kept.
+  test::TempFolder dir;
+  ProjectFile file;
+  file.create(dir.file("wall.dat"), blank());
+  file.open(dir.file("wall.dat"));
+  COM_BINREC r;
+  file.load(r);
+  failingSyncs = 1;
+  EXPECT_THROW(file.store(r), IoError);  // as after a calculation
+  failingSyncs = 1;
+  EXPECT_THROW(file.storeAndClose(r), IoError);
+  EXPECT_EQ(failingSyncs, 0);
+  file.close();
+#else
+  GTEST_SKIP() << "the sync is replaced on Linux only";
+#endif
+}
+
+TEST(ProjectLock, OneOwnerAtATime) {
+  test::TempFolder dir;
+  const QString project = dir.file("wall.dat");
+  {
+    const std::unique_ptr<QLockFile> first = lockProject(project);
+    ASSERT_TRUE(first && first->isLocked());
+    EXPECT_FALSE(lockProject(project));
+    EXPECT_TRUE(QFile::exists(dir.file(".wall.dat.lock")));
+  }
+  EXPECT_FALSE(QFile::exists(dir.file(".wall.dat.lock")));
+  // No lock can be made here, but nobody else has the project either.
+  const std::unique_ptr<QLockFile> none = lockProject(dir.file("missing/wall.dat"));
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->isLocked());
+}
+
+TEST(ProjectFile, CreateNeverWritesThroughALink) {
+  test::TempFolder dir;
+  test::TempFolder elsewhere;
+  const QString target = elsewhere.file("outside.dat");
+  ASSERT_TRUE(QFile::link(target, dir.file("wall.dat")));  // dangling
+  EXPECT_THROW(ProjectFile().create(dir.file("wall.dat"), blank()), IoError);
+  EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST(ProjectFile, DeleteReportsInsteadOfThrowing) {

@@ -2,7 +2,9 @@
 #include "platform/errors.h"
 #include "support/temp_folder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,31 @@ TEST_F(SettingsStoreTest, UnwritableStoreRaisesIoError) {
   EXPECT_THROW(SetRegS(QStringLiteral("Data"), QStringLiteral("Path"), QStringLiteral("/x")),
                IoError);
   EXPECT_THROW(GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true), IoError);
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileIsKeptBesideTheDefaults) {
+  const QString file = openSettingsStore()->fileName();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+  QFile damaged(file);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("{\"Data\": {\"Path\": \"/home/me/bins\"");  // cut short
+  damaged.close();
+  EXPECT_EQ(GetRegS(QStringLiteral("Data"), QStringLiteral("Path"), QString()), QString());
+  QFile copy(file + QStringLiteral(".damaged"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(copy.readAll().contains("/home/me/bins"));
+  EXPECT_TRUE(GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true));
+}
+
+TEST_F(SettingsStoreTest, StoreThatIsAFolderIsReportedOnce) {
+  ASSERT_TRUE(QDir().mkpath(openSettingsStore()->fileName()));
+  EXPECT_THROW(GetRegS(QStringLiteral("Data"), QStringLiteral("Path"), QString()), IoError);
+  // Every later read gives its default without another report.
+  EXPECT_EQ(GetRegS(QStringLiteral("Data"), QStringLiteral("Path"), QString()), QString());
+  EXPECT_TRUE(GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true));
+  // What the user sets is never lost without a word.
+  EXPECT_THROW(SetRegS(QStringLiteral("Data"), QStringLiteral("Path"), QStringLiteral("/x")),
+               IoError);
 }
 
 TEST(ThisAppName, FollowsTheExecutableName) {

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -350,15 +352,16 @@ TEST_F(CutListWindowTest, FailedChecksStopTheCalculationAtTheFirstField) {
   EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Required field")});
   EXPECT_TRUE(w.edBinMat->hasFocus());
 
-  // A refused pending entry is told, then the first failed check takes the focus for good.
+  // A refused pending entry is told, and that is all the click says: one click, one message.
   w.edBinMat->setText(QStringLiteral("Pine"));
   w.edBinHigh->setText(QStringLiteral("0"));
-  typeInto(w.edBinThk, QStringLiteral("1.1"));
-  fakes.dialogs.clear();
-  calculate();
-  EXPECT_EQ(fakes.dialogs.texts(), (QStringList{QStringLiteral("Invalid Tape Measurement!"),
-                                                QStringLiteral("Required field")}));
-  EXPECT_TRUE(w.edBinHigh->hasFocus());
+  for (const QString& refused : {QStringLiteral("1.1"), QStringLiteral("0")}) {
+    typeInto(w.edBinThk, refused);
+    fakes.dialogs.clear();
+    calculate();
+    EXPECT_EQ(fakes.dialogs.texts().size(), 1) << fakes.dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(w.edBinThk->hasFocus());
+  }
   w.edBinHigh->setText(QStringLiteral("4"));
   w.edBinThk->setText(QStringLiteral("1/2"));
 
@@ -388,24 +391,54 @@ TEST_F(CutListWindowTest, LettersInAMeasurementEndTheHandlerWithTheErrorBox) {
   EXPECT_EQ(fileBytes(), bytesOf(exampleRecord()));
 }
 
-TEST_F(CutListWindowTest, ACalculationThatFailsHalfWayKeepsTheEarlierListsAndWritesNothing) {
+TEST_F(CutListWindowTest, NoListIsComputedFromAMeasurementThatIsNotOne) {
   openProject(exampleRecord());
   Tfm_CutList& w = start();
   calculate();
-  const QString oldBinBattens = w.meBattenB->toPlainText();
-  enter(w.edBinHigh, QStringLiteral("5"));
-  EXPECT_EQ(COM_BINDATA.COM_BINHIGH, "5");
-  // The bin battens are the first list that reads the batten thickness as a number.
-  enter(w.edBatThk, QStringLiteral("thick"));
-  fakes.dialogs.clear();
-  calculate();
-  ASSERT_EQ(fakes.dialogs.texts(QStringLiteral("error")).size(), 1);
-  EXPECT_EQ(w.edSide->text(), QStringLiteral("10 @ 5 x 5 1/2"));
-  EXPECT_EQ(w.edBattenW->text(), QStringLiteral("2 @ 4 x 20"));
-  EXPECT_EQ(w.lbBattenB->text(), QStringLiteral("Batten (Bin):\n3/4 Oak"));
-  EXPECT_EQ(w.meBattenB->toPlainText(), oldBinBattens);
-  EXPECT_EQ(indicator(), kRed);
-  EXPECT_EQ(fileBytes(), bytesOf(exampleRecord()));
+  const QString side = w.edSide->text();
+  const QString binBattens = w.meBattenB->toPlainText();
+  const QByteArray written = fileBytes();
+  // Left in the edits after their exit refused them: letters and a zero denominator end the
+  // exit with the error box, a value off the 64ths keeps the focus in its edit.
+  const struct {
+    QLineEdit* edit;
+    QString text;
+  } cases[] = {{w.edBatThk, QStringLiteral("thick")},
+               {w.edBinDeep, QStringLiteral("1/0")},
+               {w.edBinHigh, QStringLiteral("4.3")}};
+  for (const auto& c : cases) {
+    enter(w.edBinMat, QStringLiteral("Ash ") + c.text);  // a change, so the indicator is red
+    enter(c.edit, c.text);
+    fakes.dialogs.clear();
+    calculate();
+    EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Invalid Tape Measurement!")})
+        << c.text.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), c.edit) << c.text.toStdString();
+    EXPECT_EQ(w.edSide->text(), side);
+    EXPECT_EQ(w.meBattenB->toPlainText(), binBattens);
+    EXPECT_EQ(indicator(), kRed);
+    EXPECT_EQ(fileBytes(), written);
+    c.edit->setText(QString::fromStdString(exampleRecord().*
+                                           (c.edit == w.edBinHigh  ? &COM_BINREC::COM_BINHIGH
+                                            : c.edit == w.edBatThk ? &COM_BINREC::COM_BATTHK
+                                                                   : &COM_BINREC::COM_BINDEEP)));
+  }
+}
+
+TEST_F(CutListWindowTest, AMeasurementTooLongForTheRecordIsRefused) {
+  openProject(exampleRecord());
+  Tfm_CutList& w = start();
+  enter(w.edBinHigh, QStringLiteral("12345 63/64"));
+  EXPECT_EQ(fakes.dialogs.texts(),
+            QStringList{QStringLiteral("This measurement is too long to be saved (at most 10 "
+                                       "characters) - please shorten it")});
+  EXPECT_EQ(QApplication::focusWidget(), w.edBinHigh);
+  EXPECT_EQ(w.edBinHigh->text(), QStringLiteral("12345 63/64"));
+  EXPECT_EQ(COM_BINDATA, exampleRecord());
+  // The longest that fits is stored whole.
+  w.edBinHigh->setText(QStringLiteral("1234 63/64"));
+  QTest::keyClick(w.edBinHigh, Qt::Key_Tab);
+  EXPECT_EQ(COM_BINDATA.COM_BINHIGH, "1234 63/64");
 }
 
 TEST_F(CutListWindowTest, TheButtonLeavesAPendingEntryOnceBeforeCalculating) {
@@ -501,6 +534,7 @@ TEST_F(CutListWindowTest, AFailedWriteOnClosingAsksWhetherToLeaveAnyway) {
   EXPECT_EQ(fakes.dialogs.shown[1].kind, QStringLiteral("confirm"));
   EXPECT_EQ(fakes.dialogs.shown[1].text,
             QStringLiteral("Your last changes could not be saved. Close this window anyway?"));
+  EXPECT_TRUE(fakes.dialogs.shown[1].defaultNo);  // Enter keeps the window
   EXPECT_EQ(indicator(), kRed);
 
   fakes.dialogs.clear();
@@ -550,10 +584,10 @@ TEST_F(CutListWindowTest, ResultsCannotBeTypedInto) {
   QTest::keyClicks(w.edSide, QStringLiteral("x"));
   EXPECT_EQ(w.edSide->text(), side);
 
-  // Tabbing on from the last specification edit passes every result by.
+  // Tabbing on from the last specification edit passes every result by, to the button.
   QTest::mouseClick(w.edBatThk, Qt::LeftButton);
   QTest::keyClick(w.edBatThk, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), w.edBinHigh);
+  EXPECT_EQ(QApplication::focusWidget(), w.btnDoCalcs);
   QTest::keyClick(w.edBinHigh, Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), w.edBatThk);
   for (QWidget* result :
@@ -561,6 +595,60 @@ TEST_F(CutListWindowTest, ResultsCannotBeTypedInto) {
     EXPECT_TRUE(result->isEnabled());
   }
   EXPECT_TRUE(fakes.dialogs.shown.empty());
+}
+
+TEST_F(CutListWindowTest, AKeyAfterEnteringAResultChangesNoSpecification) {
+  openProject(exampleRecord());
+  Tfm_CutList& w = start();
+  calculate();
+  const BinSpecs before = hm::ShowSpecs(COM_BINDATA);
+  const auto noEntryTouched = [&](const char* how, QWidget* result) {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* e = qobject_cast<QLineEdit*>(focus)) {
+      EXPECT_TRUE(e->selectedText().isEmpty()) << how << " " << result->objectName().toStdString();
+    }
+    if (focus) QTest::keyClicks(focus, QStringLiteral("7"));
+    QTest::keyClick(w.btnDoCalcs, Qt::Key_Tab);  // leave wherever it is
+    EXPECT_EQ(hm::ShowSpecs(COM_BINDATA), before)
+        << how << " " << result->objectName().toStdString();
+    w.ShowSpecs();
+  };
+  for (QWidget* result : std::initializer_list<QWidget*>{w.meQty, w.meWidth, w.meFront, w.meBack,
+                                                         w.meBase, w.meDivider, w.meBattenB,
+                                                         w.edSide, w.edBatStock, w.edBattenW}) {
+    auto* memo = qobject_cast<QPlainTextEdit*>(result);
+    QTest::mouseClick(memo ? memo->viewport() : result, Qt::LeftButton);
+    noEntryTouched("click", result);
+    result->setFocus(Qt::TabFocusReason);
+    noEntryTouched("tab", result);
+  }
+}
+
+TEST_F(CutListWindowTest, EveryResultLineIsShownWholeAndLegible) {
+  // Eight widths: eight fronts, just too many for the memo without its scroll bar.
+  COM_BINREC record = exampleRecord();
+  record.COM_BINVALS[0] = {11.3125f, 12.3125f, 13.3125f, 14.3125f,
+                           15.3125f, 16.3125f, 17.3125f, 18.3125f};
+  for (std::size_t r = 1; r < 10; ++r) record.COM_BINVALS[r].fill(0.0f);
+  openProject(record);
+  Tfm_CutList& w = start();
+  calculate();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w.meFront->document()->blockCount(), 8);
+  EXPECT_TRUE(w.meFront->toPlainText().contains(QStringLiteral("18 5/16")));
+  for (QPlainTextEdit* memo :
+       {w.meQty, w.meWidth, w.meFront, w.meBack, w.meBase, w.meDivider, w.meBattenB}) {
+    const std::string name = memo->objectName().toStdString();
+    EXPECT_GE(memo->font().pixelSize(), 11) << name;
+    const QFontMetrics metrics(memo->font());
+    const int room =
+        memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+      EXPECT_EQ(b.layout()->lineCount(), 1) << name << ": " << b.text().toStdString();
+      EXPECT_LE(metrics.horizontalAdvance(b.text()), room)
+          << name << ": " << b.text().toStdString();
+    }
+  }
 }
 
 }  // namespace

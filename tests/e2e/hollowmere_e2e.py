@@ -48,10 +48,13 @@ LAYOUT_ROW_TOP = 103
 LAYOUT_ROW_HEIGHT = 35
 LAYOUT_BTN_CUT_LIST = (223, 476)
 LONGEST_BAR = 420           # the longest row spans MaxBar (440) with its button
+LAYOUT_NOTICE = (230, 535)  # the notice cell of the status bar: opens the Disclaimer
+DISCLAIMER_TITLE = "Disclaimer"
 
 CUTLIST_CLIENT = (645, 565)
 CUTLIST_ED_BIN_HIGH = (402, 71)
 CUTLIST_BTN_DO_CALCS = (322, 270)
+CUTLIST_ME_FRONT = (66, 420)  # inside the Front list
 CUTLIST_WARN_SAMPLES = ((1, 265), (643, 265))  # the indicator shows on both sides of the button
 RED = (255, 0, 0)
 GREEN = (0, 255, 0)
@@ -204,6 +207,14 @@ class Desktop:
         match = re.search(r"Geometry: (\d+)x(\d+)", out)
         expect(match, f"no geometry for window {wid}: {out}")
         return int(match.group(1)), int(match.group(2))
+
+    def frame_top(self, wid):
+        """The top edge of the window's frame, title bar included, in screen pixels."""
+        info = run(["xwininfo", "-id", wid])
+        client = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        extents = run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], check=False)
+        match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
+        return client - (int(match.group(3)) if match else 0)
 
     def activate(self, wid):
         def probe():
@@ -362,9 +373,9 @@ class Scenario:
         self.programs.append(program)
         return program
 
-    def window(self, title, client_width, client_height, timeout=60.0):
+    def window(self, title, client_width, client_height, timeout=60.0, besides=()):
         """Waits for a window and learns its menu bar's height from its client area's height."""
-        wid = self.desk.wait_window(title, timeout)
+        wid = self.desk.wait_window(title, timeout, besides)
         width, height = self.desk.size(wid)
         expect(width == client_width, f'"{title}" is {width} wide, not {client_width}')
         bar = height - client_height
@@ -372,8 +383,8 @@ class Scenario:
         self.bars[wid] = bar
         return wid
 
-    def main_window(self):
-        return self.window(MAIN_TITLE, *MAIN_CLIENT, timeout=90)
+    def main_window(self, besides=()):
+        return self.window(MAIN_TITLE, *MAIN_CLIENT, timeout=90, besides=besides)
 
     def at(self, wid, point):
         """Window pixels of a point of the window's client area (below the menu bar)."""
@@ -401,6 +412,15 @@ class Scenario:
         start, end, after, background = self.desk.pixels(
             layout, [self.at(layout, p) for p in points])
         return start == end and start != background and after == background
+
+    def bar_shown(self, layout, row):
+        """Whether bar `row` is drawn at all: its colour at its start, unlike an empty row."""
+        y = LAYOUT_ROW_TOP + LAYOUT_ROW_HEIGHT * row + 6
+        empty_y = LAYOUT_ROW_TOP + LAYOUT_ROW_HEIGHT * 9 + 6
+        start, background = self.desk.pixels(
+            layout, [self.at(layout, (LAYOUT_BAR_LEFT + 6, y)),
+                     self.at(layout, (LAYOUT_BAR_LEFT + 6, empty_y))])
+        return start != background
 
     def indicator(self, cut):
         colours = self.desk.pixels(cut, [self.at(cut, p) for p in CUTLIST_WARN_SAMPLES])
@@ -576,20 +596,21 @@ def damaged_settings(s: Scenario):
     desk.shot("garbage-settings")
     expect(s.front_panel(main) == "folder prompt", "no folder prompt after damaged settings")
     expect_settings(s.home, {"Application": {"Hints": 1}, "Data": {"Path": ""}})
+    kept = store.with_name(store.name + ".damaged")
+    expect(kept.is_file() and b"garbage" in kept.read_bytes(), "the damaged settings were not kept")
     s.close_with_window_manager(main, "the project window")
     app.wait_exit()
 
-    # A folder where the settings file should be: no write can succeed. Start-up tells so once for
-    # each setting it could not write back (the hints, then the data folder), the program goes on
-    # without a data folder, and it ends normally after telling that the hints were not stored.
+    # A folder where the settings file should be: no write can succeed. Start-up tells so once,
+    # the program goes on without a data folder, and it ends normally after telling that the
+    # hints were not stored.
     store.unlink()
     store.mkdir()
     (store / "keep").write_text("untouched")
     app = s.start()
-    for n in (1, 2):
-        box = desk.wait_box(timeout=90)
-        desk.shot(f"unwritable-settings-{n}")
-        desk.answer_box(box)  # OK: go on
+    box = desk.wait_box(timeout=90)
+    desk.shot("unwritable-settings")
+    desk.answer_box(box)  # OK: go on
     main = s.main_window()
     desk.no_box_for(1.0)
     expect(s.front_panel(main) == "folder prompt", "no folder prompt without settings")
@@ -824,6 +845,148 @@ def installed_user_guide(s: Scenario):
     app.wait_exit()
 
 
+def project_folder(s: Scenario, content: bytes):
+    """A data folder holding wall.dat with `content`, and settings that point to it."""
+    data = s.work / "bins"
+    data.mkdir()
+    project = data / "wall.dat"
+    project.write_bytes(content)
+    store = s.home / ".config" / "Quorvale" / "Hollowmere.json"
+    store.parent.mkdir(parents=True)
+    store.write_text(json.dumps({"Application": {"Hints": 1}, "Data": {"Path": str(data)}}))
+    return project
+
+
+def blank_record():
+    blank = bytearray(RECORD_SIZE)
+    for name, offset, _ in TEXT_FIELDS:
+        text = BLANK_TEXTS[name].encode()
+        blank[offset] = len(text)
+        blank[offset + 1:offset + 1 + len(text)] = text
+    return blank
+
+
+def unused_bytes(content):
+    """The bytes no field uses: the room after each text and the last two."""
+    out = bytearray()
+    for _, offset, room in TEXT_FIELDS:
+        out += content[offset + 1 + content[offset]:offset + 1 + room]
+    return bytes(out + content[518:520])
+
+
+def work_is_kept(s: Scenario):
+    desk = s.desk
+    # Another program left bytes of its own where this one keeps none.
+    original = blank_record()
+    for _, offset, room in TEXT_FIELDS:
+        for at in range(offset + 1 + original[offset], offset + 1 + room):
+            original[at] = 0x41 + at % 26
+    original[518:520] = b"\xa5\x5a"
+    original = bytes(original)
+    project = project_folder(s, original)
+
+    app = s.start()
+    main = s.main_window()
+    # The project window at the top edge: the taller layout window opens with its title bar on
+    # the screen all the same.
+    run(["xdotool", "windowmove", main, "100", "0"])
+    poll("the project window at the top", lambda: desk.frame_top(main) == 0, timeout=10)
+    # Opened and closed without a change: the very same bytes.
+    layout = s.open_layout(main)
+    desk.shot("opened")
+    expect(desk.frame_top(layout) >= 0, f"the layout window's frame starts at "
+           f"y = {desk.frame_top(layout)}, above the screen")
+    s.close_with_window_manager(layout, "the layout window")
+    expect(project.read_bytes() == original, "opening and closing changed the project file")
+
+    # Rows applied and not yet saved survive a look at the Disclaimer.
+    layout = s.open_layout(main)
+    for row, values in ((0, "12, 6"), (1, "8")):
+        desk.click(layout, *s.at(layout, LAYOUT_ED_VALUES))
+        desk.keys("ctrl+a")
+        desk.type(values)
+        desk.click(layout, *s.at(layout, (18, LAYOUT_ROW_TOP + LAYOUT_ROW_HEIGHT * row + 17)))
+    poll("bar 0 to be drawn", lambda: s.bar_drawn(layout, 0, LONGEST_BAR), timeout=10)
+    desk.click(layout, *s.at(layout, LAYOUT_NOTICE))
+    disclaimer = desk.wait_window(DISCLAIMER_TITLE)
+    desk.shot("disclaimer")
+    s.close_with_window_manager(disclaimer, "the Disclaimer")
+    time.sleep(0.5)
+    expect(s.bar_drawn(layout, 0, LONGEST_BAR) and s.bar_shown(layout, 1),
+           "the applied rows were lost after the Disclaimer")
+    desk.shot("rows-kept")
+
+    # A value that is not a number leaves row 0 as it was.
+    desk.click(layout, *s.at(layout, LAYOUT_ED_VALUES))
+    desk.keys("ctrl+a")
+    desk.type("5, abc")
+    desk.click(layout, *s.at(layout, (18, LAYOUT_ROW_TOP + 17)))
+    error = desk.wait_box()
+    desk.shot("not-a-number")
+    desk.answer_box(error)  # OK: go on
+    expect(s.bar_drawn(layout, 0, LONGEST_BAR) and s.bar_shown(layout, 1),
+           "the rows changed after a value that is not a number")
+    s.close_with_window_manager(layout, "the layout window")
+    expect_record(project, {0: [12, 6], 1: [8]}, BLANK_TEXTS)
+    expect(unused_bytes(project.read_bytes()) == unused_bytes(original),
+           "the bytes the program does not use changed")
+
+    # A click into a result list and a key press change no entry.
+    layout = s.open_layout(main)
+    desk.click(layout, *s.at(layout, LAYOUT_BTN_CUT_LIST))
+    cut = s.window(CUTLIST_TITLE, *CUTLIST_CLIENT)
+    desk.click(cut, *s.at(cut, CUTLIST_BTN_DO_CALCS))
+    poll("the indicator to turn green", lambda: s.indicator(cut) == GREEN, timeout=15)
+    desk.click(cut, *s.at(cut, CUTLIST_ME_FRONT))
+    desk.type("9")
+    desk.keys("Tab")
+    desk.click(cut, *s.at(cut, CUTLIST_BTN_DO_CALCS))
+    desk.no_box_for(1.0)
+    desk.shot("key-after-result-click")
+    desk.menu(cut, "Down", "Return")  # File -> Exit
+    desk.wait_gone(cut, "the cut-list window")
+    s.close_with_window_manager(layout, "the layout window")
+    expect_record(project, {0: [12, 6], 1: [8]}, BLANK_TEXTS)
+    s.close_with_window_manager(main, "the project window")
+    app.wait_exit()
+
+
+def two_copies_one_project(s: Scenario):
+    desk = s.desk
+    project = project_folder(s, bytes(blank_record()))
+    lock = project.parent / ".wall.dat.lock"
+
+    first = s.start()
+    main1 = s.main_window()
+    layout = s.open_layout(main1)
+    expect(lock.is_file(), "no lock beside the open project")
+
+    # A second copy cannot open the project while the first has it open.
+    second = s.start()
+    main2 = s.main_window(besides=(main1,))
+    desk.click(main2, *s.at(main2, MAIN_BTN_OPEN))
+    box = desk.wait_box()
+    desk.shot("open-elsewhere")
+    desk.answer_box(box)
+    time.sleep(0.5)
+    expect(len(desk.titled(LAYOUT_TITLE)) == 1, "the second copy opened the project too")
+    s.close_with_window_manager(main2, "the second project window")
+    second.wait_exit()
+
+    # The first copy crashes with the project open: its lock is taken over by the next copy.
+    first.stop()
+    desk.wait_gone(layout, "the crashed copy's layout window")
+    expect(lock.is_file(), "the crashed copy's lock is gone already")
+    third = s.start()
+    main3 = s.main_window()
+    layout = s.open_layout(main3)
+    desk.shot("taken-over")
+    s.close_with_window_manager(layout, "the layout window")
+    expect(not lock.exists(), "the lock stays after the layout window closed")
+    s.close_with_window_manager(main3, "the project window")
+    third.wait_exit()
+
+
 def stop_process(proc):
     if proc.poll() is None:
         proc.terminate()
@@ -852,7 +1015,7 @@ def start_window_manager(log):
 SCENARIOS = {f.__name__: f for f in (first_run_and_typical_road, damaged_settings,
                                      project_replaced_while_open,
                                      update_work_folder_log_and_slow_installer,
-                                     installed_user_guide)}
+                                     installed_user_guide, work_is_kept, two_copies_one_project)}
 
 
 def main():

@@ -174,12 +174,15 @@ TEST_F(WholeProgramFaults, FullDiskWhenTheCalculationStoresTheRecord) {
       EXPECT_TRUE(cut.recordChanged());  // red: the lists are not in the file
       closeAnyway(cut);
     });
-    // Back in the layout window, which reads the file again: the row never reached it.
-    EXPECT_TRUE(layout.P[0]->text().isEmpty());
+    // Back in the layout window, which does not read back a file that missed the changes: the
+    // row is still on show, and closing the layout window saves it once the disk has room.
+    EXPECT_EQ(layout.P[0]->text(), QStringLiteral("12, 6  (18)"));
     EXPECT_TRUE(layout.isVisible());
   });
   expectBackInTheProjectWindow();
-  EXPECT_EQ(bytesOfProject(QStringLiteral("wall")), blankBytes());
+  const QByteArray after = bytesOfProject(QStringLiteral("wall"));
+  EXPECT_EQ(widthAt(after, 0, 0), 12.0f);
+  EXPECT_EQ(widthAt(after, 0, 1), 6.0f);
   EXPECT_EQ(projectsListed(), QStringList{QStringLiteral("wall")});
 }
 
@@ -351,8 +354,8 @@ TEST_F(WholeProgramFaults, ARecordOfNothingButHighBitsIsSafeToWorkOn) {
     apply(layout, 0, QStringLiteral("12"));
     openCutList(layout, [this](Tfm_CutList& cut) {
       fakes.dialogs.clear();
-      cut.btnDoCalcs->click();  // the texts are no measurements: told, nothing stored
-      EXPECT_EQ(errors().size(), 1);
+      cut.btnDoCalcs->click();  // the texts are no measurements: told, nothing computed or stored
+      EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Invalid Tape Measurement!")});
       EXPECT_TRUE(cut.recordChanged());
     });
   });
@@ -406,11 +409,14 @@ TEST_F(WholeProgramFaults, SettingsThatCannotBeWritten) {
   window = std::make_unique<TfmMain>();
   window->show();
   QCoreApplication::processEvents();
-  // Each setting that could not be written back is told once, by name; the program goes on.
-  ASSERT_EQ(errors().size(), 2);
+  // Told once, by the first setting that could not be written back; the program goes on.
+  ASSERT_EQ(errors().size(), 1);
   EXPECT_TRUE(
       errors()[0].startsWith(QStringLiteral("Cannot write the setting Application / Hints")));
-  EXPECT_TRUE(errors()[1].startsWith(QStringLiteral("Cannot write the setting Data / Path")));
+  // Activating again tells nothing new.
+  fakes.dialogs.clear();
+  window->FormActivate();
+  EXPECT_TRUE(errors().isEmpty());
   EXPECT_TRUE(folderPromptInFront());
   fakes.dialogs.clear();
   fakes.dialogs.folderAnswers.push_back(data);

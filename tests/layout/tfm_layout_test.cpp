@@ -139,17 +139,36 @@ TEST_F(LayoutWindowTest, ApplyingARow) {
   }
 }
 
-TEST_F(LayoutWindowTest, LettersEndTheApplyAfterTheRowWasEmptied) {
+TEST_F(LayoutWindowTest, ANonNumberLeavesTheRowTheBarAndTheFileAsTheyWere) {
   stored.COM_BINVALS[2] = {5, 5, 5};
   writeProject();
   Tfm_Layout& w = open();
-  apply(2, QStringLiteral("12, abc,, 6"));
-  ASSERT_EQ(fakes.dialogs.texts(QStringLiteral("error")).size(), 1);
-  EXPECT_TRUE(fakes.dialogs.texts(QStringLiteral("error"))[0].startsWith(
-      QStringLiteral("\"abc\" is not a valid number")));
-  EXPECT_EQ(row(2), (std::array<float, 10>{12}));
-  EXPECT_EQ(w.edValues->text(), QStringLiteral("12, abc, 6"));  // the cleaned text
-  EXPECT_EQ(caption(2), QStringLiteral("5, 5, 5  (15)"));       // not redrawn
+  const struct {
+    QString typed;
+    QString error;
+  } cases[] = {{QStringLiteral("12, abc,, 6"), QStringLiteral("\"abc\" is not a valid number")},
+               {QStringLiteral("12, 1/0"), QString()},
+               {QStringLiteral("1.1, 12, x"), QStringLiteral("\"x\" is not a valid number")}};
+  for (const auto& c : cases) {
+    fakes.dialogs.clear();
+    apply(2, c.typed);
+    ASSERT_EQ(fakes.dialogs.texts(QStringLiteral("error")).size(), 1) << c.typed.toStdString();
+    EXPECT_TRUE(fakes.dialogs.texts(QStringLiteral("error"))[0].startsWith(c.error));
+    EXPECT_EQ(row(2), (std::array<float, 10>{5, 5, 5})) << c.typed.toStdString();
+    EXPECT_EQ(caption(2), QStringLiteral("5, 5, 5  (15)"));
+    EXPECT_EQ(w.edValues->text(), c.typed);  // as typed, to be put right
+    EXPECT_EQ(w.focusWidget(), w.edValues);
+  }
+  w.close();
+  EXPECT_EQ(floatAt(data.read(QStringLiteral("wall.dat")), 80 + 8), 5.0f);
+}
+
+TEST_F(LayoutWindowTest, AfterARejectedValueTypingGoesToTheEntryField) {
+  writeProject();
+  Tfm_Layout& w = open();
+  apply(0, QStringLiteral("12.3, 12"));
+  ASSERT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Invalid Tape Measurement!")});
+  EXPECT_EQ(w.focusWidget(), w.edValues);
 }
 
 TEST_F(LayoutWindowTest, ApplyTakesTheValuesAsTypedEvenWithAByteOrderMark) {
@@ -250,16 +269,24 @@ TEST_F(LayoutWindowTest, ClosingWritesTheRecordAndReopeningShowsIt) {
   EXPECT_EQ(caption(9), QStringLiteral(" 3/4  ( 3/4)"));
 }
 
-TEST_F(LayoutWindowTest, ActivationAfterAChildWindowReloadsTheStoredRecord) {
+TEST_F(LayoutWindowTest, AboutDisclaimerAndGuideKeepRowsNotYetSaved) {
   stored.COM_BINVALS[0] = {8};
   writeProject();
   Tfm_Layout& w = open();
-  apply(0, QStringLiteral("20"));
+  for (int r = 0; r < 8; ++r) apply(r, QStringLiteral("%1, 2").arg(20 + r));
+  w.edValues->setText(QStringLiteral("7, 7"));  // typed, not yet applied
   w.miAbout->trigger();
-  EXPECT_EQ(fakes.modal.ran.back(), QStringLiteral("Tfm_About"));
-  EXPECT_EQ(caption(0),
-            QStringLiteral("8  (8)"));  // the unsaved row was replaced by the stored one
-  EXPECT_TRUE(w.edValues->text().isEmpty());
+  w.status.Status1->clicked();
+  w.miGuide->trigger();
+  EXPECT_EQ(fakes.modal.ran,
+            (std::vector<QString>{QStringLiteral("Tfm_About"), QStringLiteral("Tfm_Disclaimer")}));
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_EQ(caption(r), QStringLiteral("%1, 2  (%2)").arg(20 + r).arg(22 + r));
+    EXPECT_EQ(row(r)[0], static_cast<float>(20 + r));
+  }
+  EXPECT_EQ(w.edValues->text(), QStringLiteral("7, 7"));
+  w.close();
+  EXPECT_EQ(floatAt(data.read(QStringLiteral("wall.dat")), 7 * 40), 27.0f);
 }
 
 TEST_F(LayoutWindowTest, UnreadableProjectClosesTheWindowWithoutWriting) {
@@ -296,6 +323,7 @@ TEST_F(LayoutWindowTest, FailedWriteOnCloseLetsTheUserChoose) {
   ASSERT_EQ(fakes.dialogs.shown.size(), 2u);
   EXPECT_EQ(fakes.dialogs.shown[0].kind, QStringLiteral("error"));
   EXPECT_EQ(fakes.dialogs.shown[1].text, question);
+  EXPECT_TRUE(fakes.dialogs.shown[1].defaultNo);  // Enter keeps the window and the changes
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(row(0)[0], 12.0f);  // still in memory
   EXPECT_TRUE(FileIsOpen);

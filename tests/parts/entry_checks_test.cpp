@@ -21,35 +21,49 @@ struct PassCase {
   std::string BinSpecs::*field;
   const char* text;
   std::optional<SpecField> failed;
+  const char* message = "Required field";
 };
 
 class CutListEditsPass : public ::testing::TestWithParam<PassCase> {};
 
-TEST_P(CutListEditsPass, FailsOnlyOnAZeroText) {
+TEST_P(CutListEditsPass, FailsOnAZeroOrAnUnusableMeasurement) {
   const PassCase& c = GetParam();
   BinSpecs specs = ShowSpecs(test::exampleRecord());
   specs.*c.field = c.text;
   const SpecCheck check = EditsPass(specs);
   EXPECT_EQ(check.failed, c.failed);
-  EXPECT_EQ(check.message, c.failed ? "Required field" : "");
+  EXPECT_EQ(check.message, c.failed ? c.message : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CutListEditsPass,
-    ::testing::Values(PassCase{"Height", &BinSpecs::edBinHigh, "0", SpecField::BinHigh},
-                      PassCase{"DepthBlanks", &BinSpecs::edBinDeep, " 0\t", SpecField::BinDeep},
-                      PassCase{"BinMaterial", &BinSpecs::edBinMat, "0", SpecField::BinMat},
-                      PassCase{"BinThickness", &BinSpecs::edBinThk, "0", SpecField::BinThk},
-                      PassCase{"DividerMaterial", &BinSpecs::edDivMat, "0", SpecField::DivMat},
-                      PassCase{"DividerThickness", &BinSpecs::edDivThk, "0", SpecField::DivThk},
-                      PassCase{"BattenMaterial", &BinSpecs::edBatMat, "0", SpecField::BatMat},
-                      PassCase{"BattenThickness", &BinSpecs::edBatThk, "0", SpecField::BatThk},
-                      // Only the text "0" fails: the rest is met where the lists read it.
-                      PassCase{"EmptyHeight", &BinSpecs::edBinHigh, "", std::nullopt},
-                      PassCase{"EmptyBinMaterial", &BinSpecs::edBinMat, "  ", std::nullopt},
-                      PassCase{"LettersAsThickness", &BinSpecs::edBinThk, "abc", std::nullopt},
-                      PassCase{"DoubleZero", &BinSpecs::edBinDeep, "00", std::nullopt},
-                      PassCase{"EmptyDividerThickness", &BinSpecs::edDivThk, "", std::nullopt}),
+    ::testing::Values(
+        PassCase{"Height", &BinSpecs::edBinHigh, "0", SpecField::BinHigh},
+        PassCase{"DepthBlanks", &BinSpecs::edBinDeep, " 0\t", SpecField::BinDeep},
+        PassCase{"BinMaterial", &BinSpecs::edBinMat, "0", SpecField::BinMat},
+        PassCase{"BinThickness", &BinSpecs::edBinThk, "0", SpecField::BinThk},
+        PassCase{"DividerMaterial", &BinSpecs::edDivMat, "0", SpecField::DivMat},
+        PassCase{"DividerThickness", &BinSpecs::edDivThk, "0", SpecField::DivThk},
+        PassCase{"BattenMaterial", &BinSpecs::edBatMat, "0", SpecField::BatMat},
+        PassCase{"BattenThickness", &BinSpecs::edBatThk, "0", SpecField::BatThk},
+        PassCase{"EmptyHeight", &BinSpecs::edBinHigh, "", std::nullopt},
+        PassCase{"EmptyBinMaterial", &BinSpecs::edBinMat, "  ", std::nullopt},
+        PassCase{"DoubleZero", &BinSpecs::edBinDeep, "00", std::nullopt},
+        PassCase{"EmptyDividerThickness", &BinSpecs::edDivThk, "", std::nullopt},
+        PassCase{"MaterialIsFreeText", &BinSpecs::edBatMat, "4.3", std::nullopt},
+        // No list is ever computed from a measurement that is not one.
+        PassCase{"LettersAsThickness", &BinSpecs::edBinThk, "abc", SpecField::BinThk,
+                 "Invalid Tape Measurement!"},
+        PassCase{"NotIn64ths", &BinSpecs::edBinHigh, "4.3", SpecField::BinHigh,
+                 "Invalid Tape Measurement!"},
+        PassCase{"ZeroDenominator", &BinSpecs::edBatThk, "1/0", SpecField::BatThk,
+                 "Invalid Tape Measurement!"},
+        PassCase{"LettersBesideNoDivider", &BinSpecs::edDivThk, "x", SpecField::DivThk,
+                 "Invalid Tape Measurement!"},
+        PassCase{"TooLongForTheRecord", &BinSpecs::edBinDeep, "12345 63/64", SpecField::BinDeep,
+                 "This measurement is too long to be saved (at most 10 characters) "
+                 "- please shorten it"},
+        PassCase{"LongButNormalisedShort", &BinSpecs::edBinDeep, "  12.5000000 ", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CutListEditsPass, ThicknessZeroPassesWithoutItsMaterialAndTheFirstFailureWins) {

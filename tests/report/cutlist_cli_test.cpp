@@ -116,10 +116,12 @@ TEST_F(CutListCommand, BadFieldExitsWithTwoAndNamesTheField) {
       {&COM_BINREC::COM_BINHIGH, "0", "Bin height: Required field (it is 0)"},
       {&COM_BINREC::COM_DIVTHK, " 0", "Divider thickness: Required field (it is 0)"},
       {&COM_BINREC::COM_BATMAT, "0", "Batten material: Required field (it is 0)"},
-      {&COM_BINREC::COM_BINTHK, "abc", "Bin thickness: \"abc\" is not a valid number"},
-      {&COM_BINREC::COM_BINDEEP, "6,5", "Bin depth: \"6,5\" is not a valid number"},
-      {&COM_BINREC::COM_BATTHK, "x", "Batten thickness: \"x\" is not a valid number"},
-      {&COM_BINREC::COM_BINHIGH, "1/0", "Bin height: \"1/0\": Division by zero"},
+      {&COM_BINREC::COM_BINTHK, "abc", "Bin thickness: Invalid Tape Measurement! (it is \"abc\")"},
+      {&COM_BINREC::COM_BINDEEP, "6,5", "Bin depth: Invalid Tape Measurement! (it is \"6,5\")"},
+      {&COM_BINREC::COM_BATTHK, "x", "Batten thickness: Invalid Tape Measurement! (it is \"x\")"},
+      {&COM_BINREC::COM_BINHIGH, "1/0", "Bin height: Invalid Tape Measurement! (it is \"1/0\")"},
+      // Not in 64ths: no list is computed from it.
+      {&COM_BINREC::COM_BINDEEP, "4.3", "Bin depth: Invalid Tape Measurement! (it is \"4.3\")"},
   };
   for (const BadSpecCase& c : cases) {
     COM_BINREC record = test::exampleRecord();

@@ -23,8 +23,8 @@ void FakeDialogs::message(const QString& text) {
   if (onShow) onShow(shown.back());
 }
 
-bool FakeDialogs::confirm(const QString& text) {
-  shown.push_back({QStringLiteral("confirm"), QString(), text});
+bool FakeDialogs::confirm(const QString& text, bool defaultNo) {
+  shown.push_back({QStringLiteral("confirm"), QString(), text, defaultNo});
   if (onShow) onShow(shown.back());
   return takeOr(confirmAnswers, false);
 }

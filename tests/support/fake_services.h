@@ -23,6 +23,7 @@ struct ShownBox {
   QString kind;
   QString caption;
   QString text;
+  bool defaultNo = false;  // a confirmation whose default button is No
 };
 
 class FakeDialogs final : public Dialogs {
@@ -41,7 +42,7 @@ class FakeDialogs final : public Dialogs {
   int beeps = 0;
 
   void message(const QString& text) override;
-  bool confirm(const QString& text) override;
+  bool confirm(const QString& text, bool defaultNo) override;
   int question(const QString& caption, const QString& text, const QStringList& buttons,
                int defaultButton) override;
   void warning(const QString& caption, const QString& text) override;
