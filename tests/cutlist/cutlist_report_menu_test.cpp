@@ -174,13 +174,13 @@ TEST_F(CutListReportMenuTest, ARefusedSpecificationIsToldAsTheButtonTellsItAndNo
   EXPECT_TRUE(fakes.dialogs.printedPdf.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("Garage.pdf"))));
 
-  // A measurement that is not a number ends the command with the error box, as it ends the button.
+  // A measurement that is not a tape measurement ends the command with the button's message.
   COM_BINREC letters = exampleRecord();
   letters.COM_BINDEEP = "six";
-  start(letters);
-  fakes.dialogs.errorAnswers.push_back(ErrorBoxChoice::Ok);
+  Tfm_CutList& w = start(letters);
   trigger("miCopyLists");
-  EXPECT_EQ(fakes.dialogs.texts(QStringLiteral("error")).size(), 1);
+  EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Invalid Tape Measurement!")});
+  EXPECT_TRUE(w.edBinDeep->hasFocus());
   EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 }
 

@@ -943,7 +943,7 @@ def work_is_kept(s: Scenario):
     desk.click(cut, *s.at(cut, CUTLIST_BTN_DO_CALCS))
     desk.no_box_for(1.0)
     desk.shot("key-after-result-click")
-    desk.menu(cut, "Down", "Return")  # File -> Exit
+    desk.menu(cut, "Down", "Down", "Down", "Return")  # File -> Exit, below Print... and Export PDF...
     desk.wait_gone(cut, "the cut-list window")
     s.close_with_window_manager(layout, "the layout window")
     expect_record(project, {0: [12, 6], 1: [8]}, BLANK_TEXTS)

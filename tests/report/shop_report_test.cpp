@@ -136,7 +136,7 @@ TEST_F(ShopReportPdf, BadProjectOrUnwritableTargetLeavesNoFile) {
   };
   const std::vector<Case> cases{
       {project(zeroHeight, "zero.dat"), pdf(), "Bin height: Required field (it is 0)"},
-      {project(notANumber, "nan.dat"), pdf(), "Bin depth: \"six\" is not a valid number"},
+      {project(notANumber, "nan.dat"), pdf(), "Bin depth: Invalid Tape Measurement! (it is \"six\")"},
       {folder.file("short.dat").toStdString(), pdf(), "shorter than one project record"},
       {folder.file("none.dat").toStdString(), pdf(), "Cannot open"},
       {good, folder.file("plain/out.pdf").toStdString(), "Cannot write"},
