@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 #include "layout/row_bars.h"
 #include "measure/tape.h"
-#include "parts/battens.h"
+#include "stock/batten_stock.h"
 #include "parts/cut_lists.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"

@@ -2,7 +2,7 @@
 
 #include "core/com_state.h"
 #include "measure/edit_tape.h"
-#include "parts/battens.h"
+#include "stock/batten_stock.h"
 #include "parts/entry_checks.h"
 #include "platform/guard.h"
 #include "platform/services.h"

@@ -1,6 +1,6 @@
 #include "cutlist_report.h"
 
-#include "parts/battens.h"
+#include "stock/batten_stock.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
 
