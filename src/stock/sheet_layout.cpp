@@ -122,9 +122,11 @@ void put(Strip& strip, const Spot& spot) {
 }
 
 // Packs items into strips as long as the sheet (levels with stacked sections), one strategy.
-std::vector<Strip> makeStrips(std::vector<Item> items, const Strategy& strategy,
+std::vector<Strip> makeStrips(const std::vector<Item>& given, const Strategy& strategy,
                               const Region& region) {
-  for (Item& item : items) item = oriented(item, strategy.orient, region);
+  std::vector<Item> items;
+  items.reserve(given.size());
+  for (const Item& item : given) items.push_back(oriented(item, strategy.orient, region));
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     const auto ka = orderKey(a, strategy.order, 0), kb = orderKey(b, strategy.order, 0);
     if (ka != kb) return ka > kb;
