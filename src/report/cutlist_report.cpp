@@ -1,8 +1,9 @@
 #include "cutlist_report.h"
 
-#include "stock/batten_stock.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
+#include "stock/batten_stock.h"
+#include "stock/pack_command.h"
 
 #include <QFile>
 #include <QString>
@@ -16,7 +17,8 @@ namespace {
 constexpr std::string_view kProgram = "hollowmere-cutlist";
 
 constexpr std::string_view kUsage =
-    "Usage: hollowmere-cutlist [--csv] PROJECT.dat\n"
+    "Usage: hollowmere-cutlist [--csv|--json] [--sheet LxW] [--kerf K] [--trim T] [--no-rotate]\n"
+    "                          PROJECT.dat\n"
     "       hollowmere-cutlist --help\n";
 
 constexpr std::string_view kHelp =
@@ -29,6 +31,11 @@ constexpr std::string_view kHelp =
     "Options:\n"
     "  --csv     print the lists as CSV with the header\n"
     "            part,quantity,first size,second size,material\n"
+    "  --json    print everything as JSON: the lists, the batten stock and the sheet layouts\n"
+    "            with the position and size of every part\n"
+    "  --sheet LxW, --kerf K, --trim T, --no-rotate\n"
+    "            the sheets the bin parts are laid out on (tape measurements, e.g.\n"
+    "            --sheet \"96x48\" --kerf 1/8); they override the settings of the program\n"
     "  --help    show this help and exit\n"
     "\n"
     "Exit status: 0 when the lists were printed; 2 when the command line is wrong, the project\n"
@@ -64,9 +71,121 @@ void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
       << csvField(second) << ',' << csvField(material) << "\r\n";
 }
 
+// One line per part kind and size on a sheet, in the order of the lists: "Side: 6 @ 4 x 5 3/4".
+void writeSheetsText(const CutListReport& report, std::ostream& out) {
+  out << "Sheets\n";
+  if (report.sheets.empty()) out << "No parts to cut from sheets\n";
+  for (const MaterialSheets& m : report.sheets) {
+    out << printable(sheetHeading(m, report.stock)) << '\n';
+    for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
+      out << "Sheet " << s + 1 << '\n';
+      std::vector<std::pair<std::size_t, int>> counts;  // part index, how many
+      for (const PlacedPart& p : m.plan.sheets[s].parts) {
+        const auto same = std::find_if(counts.begin(), counts.end(),
+                                       [&](const auto& c) { return c.first == p.part; });
+        if (same == counts.end()) {
+          counts.emplace_back(p.part, 1);
+        } else {
+          ++same->second;
+        }
+      }
+      std::sort(counts.begin(), counts.end());  // in the order of the lists
+      for (const auto& [part, n] : counts) {
+        const SheetPart& sp = m.parts[part];
+        out << printable(sp.name) << ": " << n << " @ " << tapeText(sp.length) << " x "
+            << tapeText(sp.width) << '\n';
+      }
+    }
+    for (const std::size_t part : m.plan.tooLarge) {
+      const SheetPart& sp = m.parts[part];
+      out << "Too large for the sheet: " << printable(sp.name) << ": " << sp.quantity << " @ "
+          << tapeText(sp.length) << " x " << tapeText(sp.width) << '\n';
+    }
+  }
+  out << '\n';
+}
+
+// A length in 64ths as a JSON number of units: 1/64 is 0.015625, so six decimals are exact.
+std::string unitsJson(std::int64_t sixtyFourths) {
+  return scaledText(sixtyFourths * 15625, 1000000);
+}
+
+void writeCutLinesJson(const CutList& list, std::ostream& out) {
+  out << "\"title\": " << jsonString(list.title) << ", \"detail\": " << jsonString(list.detail)
+      << ", \"lines\": [";
+  for (std::size_t i = 0; i < list.lines.size(); ++i) {
+    const CutLine& line = list.lines[i];
+    out << (i ? ", " : "") << "{\"quantity\": " << jsonString(line.quantity)
+        << ", \"first\": " << jsonString(line.first) << ", \"second\": " << jsonString(line.second)
+        << "}";
+  }
+  out << "]";
+}
+
 }  // namespace
 
+void writeJsonReport(const CutListReport& report, std::ostream& out) {
+  out << "{\n  \"bins\": [";
+  for (std::size_t i = 0; i < report.bins.size(); ++i) {
+    out << (i ? ", " : "") << "{\"quantity\": " << report.bins[i].quantity
+        << ", \"width\": " << jsonString(report.bins[i].width) << "}";
+  }
+  out << "],\n  \"lists\": [";
+  for (std::size_t i = 0; i < report.parts.size(); ++i) {
+    out << (i ? ",\n    " : "\n    ") << "{\"name\": " << jsonString(report.parts[i].name) << ", ";
+    writeCutLinesJson(report.parts[i].list, out);
+    out << "}";
+  }
+  out << "],\n  \"battenStock\": ";
+  const auto batten = std::find_if(report.parts.begin(), report.parts.end(),
+                                   [](const ReportPart& p) { return p.name == "Batten Material"; });
+  if (batten == report.parts.end() || batten->list.lines.empty()) {
+    out << "null";
+  } else {
+    const CutLine& line = batten->list.lines.front();
+    out << "{\"boards\": " << line.quantity << ", \"width\": " << jsonString(line.first)
+        << ", \"length\": " << jsonString(line.second)
+        << ", \"material\": " << jsonString(batten->list.detail) << "}";
+  }
+  const SheetStock& st = report.stock;
+  out << ",\n  \"stock\": {\"sheetLength\": " << unitsJson(st.length)
+      << ", \"sheetWidth\": " << unitsJson(st.width) << ", \"kerf\": " << unitsJson(st.kerf)
+      << ", \"trim\": " << unitsJson(st.trim) << ", \"rotate\": " << (st.rotate ? "true" : "false")
+      << "},\n  \"sheets\": [";
+  for (std::size_t m = 0; m < report.sheets.size(); ++m) {
+    const MaterialSheets& ms = report.sheets[m];
+    out << (m ? ",\n    " : "\n    ") << "{\"material\": " << jsonString(ms.material)
+        << ", \"count\": " << ms.plan.sheets.size() << ", \"tooLarge\": [";
+    for (std::size_t i = 0; i < ms.plan.tooLarge.size(); ++i) {
+      const SheetPart& sp = ms.parts[ms.plan.tooLarge[i]];
+      out << (i ? ", " : "") << "{\"name\": " << jsonString(sp.name)
+          << ", \"quantity\": " << sp.quantity << ", \"length\": " << unitsJson(sp.length)
+          << ", \"width\": " << unitsJson(sp.width) << "}";
+    }
+    out << "], \"layouts\": [";
+    for (std::size_t s = 0; s < ms.plan.sheets.size(); ++s) {
+      out << (s ? ",\n      " : "\n      ") << "{\"parts\": [";
+      const auto& parts = ms.plan.sheets[s].parts;
+      for (std::size_t j = 0; j < parts.size(); ++j) {
+        const PlacedPart& p = parts[j];
+        out << (j ? ",\n        " : "\n        ")
+            << "{\"name\": " << jsonString(ms.parts[p.part].name) << ", \"x\": " << unitsJson(p.x)
+            << ", \"y\": " << unitsJson(p.y) << ", \"length\": " << unitsJson(p.length)
+            << ", \"width\": " << unitsJson(p.width)
+            << ", \"rotated\": " << (p.rotated ? "true" : "false") << "}";
+      }
+      out << "]}";
+    }
+    out << "]}";
+  }
+  out << "]\n}\n";
+}
+
 CutListReport computeReport(const COM_BINREC& record) {
+  return computeReport(record, sheetStock(SheetSettings{}));
+}
+
+CutListReport computeReport(const COM_BINREC& record, const SheetStock& stock) {
   const BinSpecs specs = ShowSpecs(record);
   CutListReport report;
   report.bins = ShowBins(record.COM_BINVALS);
@@ -79,6 +198,11 @@ CutListReport computeReport(const COM_BINREC& record) {
   report.parts.push_back({"Batten Material", ShowBatM(specs, bins)});
   report.parts.push_back({"Batten (Wall)", ShowBatW(specs, record)});
   report.parts.push_back({"Batten (Bin)", ShowBatB(specs, bins)});
+  report.stock = stock;
+  std::vector<NamedCutList> binParts;
+  for (std::size_t i = 0; i < 5; ++i)
+    binParts.emplace_back(report.parts[i].name, report.parts[i].list);
+  report.sheets = planSheets(binParts, stock);
   return report;
 }
 
@@ -93,6 +217,7 @@ void writeTextReport(const CutListReport& report, std::ostream& out) {
     for (const CutLine& line : part.list.lines) out << printable(line.text()) << '\n';
     out << '\n';
   }
+  writeSheetsText(report, out);
 }
 
 void writeCsvReport(const CutListReport& report, std::ostream& out) {
@@ -124,15 +249,40 @@ COM_BINREC readProjectRecord(const std::string& path) {
 
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool csv = false;
+  bool json = false;
+  SheetSettings sheets = loadSheetSettings();
   bool optionsEnded = false;
   std::vector<std::string> files;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       out << kUsage << kHelp;
       return out.flush() ? 0 : 2;
     }
+    const bool takesValue = arg == "--sheet" || arg == "--kerf" || arg == "--trim";
+    if (!optionsEnded && takesValue && i + 1 == args.size()) {
+      err << kProgram << ": " << arg << " needs a value\n" << kUsage;
+      return 2;
+    }
     if (!optionsEnded && arg == "--csv") {
       csv = true;
+    } else if (!optionsEnded && arg == "--json") {
+      json = true;
+    } else if (!optionsEnded && arg == "--no-rotate") {
+      sheets.rotate = false;
+    } else if (!optionsEnded && arg == "--sheet") {
+      const std::string& size = args[++i];
+      const auto x = size.find_first_of("xX");
+      if (x == std::string::npos) {
+        err << kProgram << ": --sheet takes LENGTHxWIDTH, not " << printable(size) << '\n';
+        return 2;
+      }
+      sheets.length = size.substr(0, x);
+      sheets.width = size.substr(x + 1);
+    } else if (!optionsEnded && arg == "--kerf") {
+      sheets.kerf = args[++i];
+    } else if (!optionsEnded && arg == "--trim") {
+      sheets.trim = args[++i];
     } else if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
@@ -149,6 +299,14 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     return 2;
   }
   const std::string& path = files.front();
+  if (csv && json) {
+    err << kProgram << ": give --csv or --json, not both\n" << kUsage;
+    return 2;
+  }
+  if (const std::string fault = sheetSettingsFault(sheets); !fault.empty()) {
+    err << kProgram << ": " << printable(fault) << '\n';
+    return 2;
+  }
 
   CutListReport report;
   try {
@@ -159,7 +317,7 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
           << check.message << " (it is 0)\n";
       return 2;
     }
-    report = computeReport(record);
+    report = computeReport(record, sheetStock(sheets));
   } catch (const IoError& e) {
     err << kProgram << ": " << printable(e.what()) << '\n';
     return 2;
@@ -170,6 +328,8 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
 
   if (csv) {
     writeCsvReport(report, out);
+  } else if (json) {
+    writeJsonReport(report, out);
   } else {
     writeTextReport(report, out);
   }
