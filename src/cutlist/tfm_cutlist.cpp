@@ -2,17 +2,21 @@
 
 #include "core/com_state.h"
 #include "measure/edit_tape.h"
-#include "stock/batten_stock.h"
 #include "parts/entry_checks.h"
 #include "platform/guard.h"
 #include "platform/services.h"
+#include "stock/batten_stock.h"
+#include "tfm_sheet_layouts.h"
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -192,6 +196,7 @@ Tfm_CutList::Tfm_CutList()
   setFont(f);
   buildControls(client());
   buildTabOrder();
+  buildStockMenu();
   setChanged(true);
   guarded([this] { FormCreate(); });
   guarded([this] { FormResize(); });
@@ -526,6 +531,31 @@ void Tfm_CutList::btnDoCalcsClick() {
   showList(lbBattenB, meBattenB, ShowBatB(specs, bins_));
   COM_BINFILE.store(COM_BINDATA);
   setChanged(false);
+}
+
+void Tfm_CutList::buildStockMenu() {
+  // Between File and Help, so that the menus of every work window keep their places.
+  miStock = new QMenu(QStringLiteral("Stock"), menuBar());
+  miStock->setObjectName(QStringLiteral("miStock"));
+  menuBar()->insertMenu(miHelp->menuAction(), miStock);
+  miSheetLayouts = miStock->addAction(QStringLiteral("Sheet Layouts..."));
+  miSheetLayouts->setObjectName(QStringLiteral("miSheetLayouts"));
+  connect(miSheetLayouts, &QAction::triggered, this,
+          [this] { guarded([this] { miSheetLayoutsClick(); }); });
+}
+
+void Tfm_CutList::miSheetLayoutsClick() {
+  // The layouts use the lists of what the edits say now, checked as a calculation checks them.
+  commitPendingEntry();
+  if (!EditsPass()) return;
+  const BinSpecs specs = currentSpecs();
+  std::vector<NamedCutList> lists{{"Side", ShowSides(specs, bins_)},
+                                  {"Front", ShowFronts(specs, bins_)},
+                                  {"Back", ShowBacks(specs, bins_)},
+                                  {"Base", ShowBases(specs, bins_)},
+                                  {"Divider", ShowDividers(specs, bins_)}};
+  Tfm_SheetLayouts window(std::move(lists), this);
+  runChild(window);
 }
 
 bool Tfm_CutList::FormCloseQuery() {

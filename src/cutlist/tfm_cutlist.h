@@ -55,6 +55,9 @@ class Tfm_CutList : public WorkWindow {
   bool EditsPass();
   void btnDoCalcsClick();
 
+  // Stock > Sheet Layouts: the bin parts of the current specification laid out on sheets.
+  void miSheetLayoutsClick();
+
   // The result controls never keep the focus, so they cannot be typed into.
   void EditEnter(QWidget* sender, Qt::FocusReason reason);
   void EditExit(QWidget* sender);
@@ -98,6 +101,8 @@ class Tfm_CutList : public WorkWindow {
   QLineEdit* edBatThk = nullptr;
   QFrame* pnWarn = nullptr;
   QPushButton* btnDoCalcs = nullptr;
+  QMenu* miStock = nullptr;
+  QAction* miSheetLayouts = nullptr;
   QFrame* pnCutList = nullptr;
   QLabel* lbSide = nullptr;
   QLineEdit* edSide = nullptr;
@@ -126,6 +131,7 @@ class Tfm_CutList : public WorkWindow {
 
   void buildControls(QWidget* client);
   void buildTabOrder();
+  void buildStockMenu();
   QLineEdit* specEdit(QWidget* parent, const char* name, const QRect& place, const QString& hint);
   QLineEdit* resultEdit(QWidget* parent, const char* name, const QRect& place);
   QPlainTextEdit* resultMemo(QWidget* parent, const char* name, const QRect& place);

@@ -71,7 +71,7 @@ void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
       << csvField(second) << ',' << csvField(material) << "\r\n";
 }
 
-// One line per part kind and size on a sheet, in the order of the lists: "Side: 6 @ 4 x 5 3/4".
+// Per material its heading, then each sheet with its parts, then the parts too large.
 void writeSheetsText(const CutListReport& report, std::ostream& out) {
   out << "Sheets\n";
   if (report.sheets.empty()) out << "No parts to cut from sheets\n";
@@ -79,27 +79,10 @@ void writeSheetsText(const CutListReport& report, std::ostream& out) {
     out << printable(sheetHeading(m, report.stock)) << '\n';
     for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
       out << "Sheet " << s + 1 << '\n';
-      std::vector<std::pair<std::size_t, int>> counts;  // part index, how many
-      for (const PlacedPart& p : m.plan.sheets[s].parts) {
-        const auto same = std::find_if(counts.begin(), counts.end(),
-                                       [&](const auto& c) { return c.first == p.part; });
-        if (same == counts.end()) {
-          counts.emplace_back(p.part, 1);
-        } else {
-          ++same->second;
-        }
-      }
-      std::sort(counts.begin(), counts.end());  // in the order of the lists
-      for (const auto& [part, n] : counts) {
-        const SheetPart& sp = m.parts[part];
-        out << printable(sp.name) << ": " << n << " @ " << tapeText(sp.length) << " x "
-            << tapeText(sp.width) << '\n';
-      }
+      for (const std::string& line : sheetPartLines(m, s)) out << printable(line) << '\n';
     }
-    for (const std::size_t part : m.plan.tooLarge) {
-      const SheetPart& sp = m.parts[part];
-      out << "Too large for the sheet: " << printable(sp.name) << ": " << sp.quantity << " @ "
-          << tapeText(sp.length) << " x " << tapeText(sp.width) << '\n';
+    for (const std::string& line : tooLargeLines(m)) {
+      out << "Too large for the sheet: " << printable(line) << '\n';
     }
   }
   out << '\n';

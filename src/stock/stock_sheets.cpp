@@ -147,6 +147,37 @@ std::string tapeText(std::int64_t sixtyFourths) {
   return sixtyFourths < 64 ? fraction : text + " " + fraction;
 }
 
+namespace {
+
+std::string partLine(const SheetPart& part, int count) {
+  return part.name + ": " + std::to_string(count) + " @ " + tapeText(part.length) + " x " +
+         tapeText(part.width);
+}
+
+}  // namespace
+
+std::vector<std::string> sheetPartLines(const MaterialSheets& sheets, std::size_t index) {
+  std::vector<std::string> lines;
+  if (index >= sheets.plan.sheets.size()) return lines;
+  std::vector<int> counts(sheets.parts.size(), 0);
+  for (const PlacedPart& p : sheets.plan.sheets[index].parts) {
+    if (p.part < counts.size()) ++counts[p.part];
+  }
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (counts[i] > 0) lines.push_back(partLine(sheets.parts[i], counts[i]));
+  }
+  return lines;
+}
+
+std::vector<std::string> tooLargeLines(const MaterialSheets& sheets) {
+  std::vector<std::string> lines;
+  for (const std::size_t i : sheets.plan.tooLarge) {
+    if (i < sheets.parts.size())
+      lines.push_back(partLine(sheets.parts[i], sheets.parts[i].quantity));
+  }
+  return lines;
+}
+
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock) {
   const std::size_t n = sheets.plan.sheets.size();
   return sheets.material + ": " + std::to_string(n) + (n == 1 ? " sheet" : " sheets") + " of " +

@@ -59,6 +59,13 @@ using NamedCutList = std::pair<std::string, CutList>;
 std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
                                        const SheetStock& stock);
 
+// What sheet `index` holds, one line per part kind and size in the order of the lists:
+// "Side: 10 @ 4 x 5 1/2".
+std::vector<std::string> sheetPartLines(const MaterialSheets& sheets, std::size_t index);
+
+// The parts too large for the sheet: "Side: 10 @ 4 x 29 1/2".
+std::vector<std::string> tooLargeLines(const MaterialSheets& sheets);
+
 // "1/2 Pine: 2 sheets of 96 x 48".
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock);
 
