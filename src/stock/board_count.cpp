@@ -98,7 +98,9 @@ class ExactSearch {
     const auto first = std::find_if(left.begin(), left.end(), [](int n) { return n > 0; });
     if (first == left.end()) return true;
     if (count == 0 || ++nodes_ > nodeLimit_) return false;
-    if (lowerBound(left) > count) return false;
+    if (total(left) > board_ * static_cast<std::int64_t>(count)) return false;
+    // The stronger bound costs the square of the distinct lengths: worth it when they are few.
+    if (lengths_.size() <= 16 && lowerBound(left) > count) return false;
     const std::string k = key(left);
     if (const auto known = failed_.find(k); known != failed_.end() && known->second >= count) {
       return false;

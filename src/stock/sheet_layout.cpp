@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 #include <stdexcept>
 
 namespace hm {
@@ -121,9 +122,9 @@ void put(Strip& strip, const Spot& spot) {
   stack.items.push_back(spot.item);
 }
 
-// Packs items into strips as long as the sheet (levels with stacked sections), one strategy.
-std::vector<Strip> makeStrips(const std::vector<Item>& given, const Strategy& strategy,
-                              const Region& region) {
+// The items turned and sorted as the strategy says.
+std::vector<Item> ordered(const std::vector<Item>& given, const Strategy& strategy,
+                          const Region& region) {
   std::vector<Item> items;
   items.reserve(given.size());
   for (const Item& item : given) items.push_back(oriented(item, strategy.orient, region));
@@ -132,6 +133,11 @@ std::vector<Strip> makeStrips(const std::vector<Item>& given, const Strategy& st
     if (ka != kb) return ka > kb;
     return orderKey(a, strategy.order, 1) > orderKey(b, strategy.order, 1);
   });
+  return items;
+}
+
+// Packs items, in their order, into strips as long as the sheet (levels of stacked sections).
+std::vector<Strip> makeStrips(const std::vector<Item>& items, bool bestFit, const Region& region) {
   std::vector<Strip> strips;
   for (const Item& item : items) {
     Spot chosen;
@@ -139,7 +145,7 @@ std::vector<Strip> makeStrips(const std::vector<Item>& given, const Strategy& st
     for (std::size_t s = 0; s < strips.size(); ++s) {
       const Spot spot = spotInStrip(strips[s], item, region.x);
       if (!spot.found) continue;
-      if (!strategy.bestFit) {
+      if (!bestFit) {
         chosen = spot;
         where = s;
         break;
@@ -244,19 +250,42 @@ SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& part
   // parts into strips, then the strips onto sheets, here with an exact count for the second step,
   // tried over several orientations and orders; the fewest sheets win.
   const std::size_t lower = sheetLowerBound(stock, parts);
-  bool first = true;
+  std::vector<Item> bestOrder;
+  bool bestFit = true;
+  auto attempt = [&](const std::vector<Item>& order, bool fit, std::size_t nodeLimit) {
+    std::vector<SheetLayout> sheets =
+        placeStrips(makeStrips(order, fit, region), region, stock, nodeLimit);
+    if (bestOrder.empty() || sheets.size() < plan.sheets.size()) {
+      plan.sheets = std::move(sheets);
+      bestOrder = order;
+      bestFit = fit;
+    }
+    return plan.sheets.size() <= lower;
+  };
   for (const Orient orient : {Orient::Flat, Orient::Tall, Orient::AsGiven}) {
     if (orient != Orient::Flat && !stock.rotate) break;  // one orientation only
     for (const Order order : {Order::Height, Order::Area, Order::Length, Order::LongSide}) {
-      for (const bool bestFit : {true, false}) {
-        const std::vector<Strip> strips =
-            makeStrips(items, Strategy{orient, order, bestFit}, region);
-        std::vector<SheetLayout> sheets = placeStrips(strips, region, stock, 20000);
-        if (first || sheets.size() < plan.sheets.size()) plan.sheets = std::move(sheets);
-        first = false;
-        if (plan.sheets.size() <= lower) return plan;
+      const std::vector<Item> sorted = ordered(items, Strategy{orient, order, true}, region);
+      for (const bool fit : {true, false}) {
+        if (attempt(sorted, fit, 4000)) return plan;
       }
     }
+  }
+  // Then small changes to the best order so far: neighbours swapped, now and then a part turned,
+  // kept when they save a sheet. A fixed seed and a fixed number of rounds (fewer for more parts)
+  // keep the result the same on every run and the time bounded.
+  std::mt19937 random(1987);
+  const std::size_t rounds = std::min<std::size_t>(800, 80000 / items.size());
+  for (std::size_t round = 0; round < rounds; ++round) {
+    std::vector<Item> order = bestOrder;
+    const std::size_t changes = 1 + random() % std::max<std::size_t>(1, order.size() / 8);
+    for (std::size_t c = 0; c < changes && order.size() > 1; ++c) {
+      const std::size_t i = random() % order.size();
+      const std::size_t j = std::min(order.size() - 1, i + 1 + random() % 4);
+      std::swap(order[i], order[j]);
+      if (order[i].canTurn && random() % 4 == 0) order[i] = order[i].turned();
+    }
+    if (attempt(order, round % 3 == 0 ? !bestFit : bestFit, 1000)) return plan;
   }
   return plan;
 }
