@@ -116,16 +116,17 @@ TEST_F(SheetLayoutsWindowTest, PartsTooLargeAreNamedNotDropped) {
   }
   EXPECT_NE(std::find(named.begin(), named.end(), "Side: 10 @ 4 x 5 1/2"), named.end());
   EXPECT_NE(std::find(named.begin(), named.end(), "Base: 1 @ 5 x 11"), named.end());
-  // A picture for the README, when asked for: HOLLOWMERE_SHOT=path.png.
-  if (const QByteArray shot = qgetenv("HOLLOWMERE_SHOT"); !shot.isEmpty()) {
-    SheetSettings usual;
-    saveSheetSettings(usual);
-    Tfm_SheetLayouts picture(exampleLists());
-    picture.resize(900, 700);
-    picture.show();
-    QCoreApplication::processEvents();
-    picture.grab().save(QString::fromLocal8Bit(shot));
-  }
+}
+
+// Not a check: the README's picture of the window, taken when scripts/docs-sheet-pictures asks.
+TEST_F(SheetLayoutsWindowTest, PictureForTheReadme) {
+  const QByteArray shot = qgetenv("HOLLOWMERE_SHOT");
+  if (shot.isEmpty()) GTEST_SKIP() << "HOLLOWMERE_SHOT not set";
+  Tfm_SheetLayouts picture(exampleLists());
+  picture.resize(900, 700);
+  picture.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(picture.grab().save(QString::fromLocal8Bit(shot)));
 }
 
 }  // namespace
