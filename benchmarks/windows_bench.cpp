@@ -28,6 +28,13 @@ class SilentDialogs final : public hm::Dialogs {
     return hm::ErrorBoxChoice::Ok;
   }
   std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
+  std::optional<QString> saveFile(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  bool print(const QString&, const QPageLayout&,
+             const std::function<void(QPagedPaintDevice&)>&) override {
+    return false;
+  }
   void beep() override {}
 };
 

@@ -1,20 +1,29 @@
 #include "tfm_cutlist.h"
 
+#include "core/app_version.h"
 #include "core/com_state.h"
 #include "measure/edit_tape.h"
 #include "parts/entry_checks.h"
 #include "platform/guard.h"
 #include "platform/services.h"
+#include "report/cutlist_report.h"
+#include "report/report_pages.h"
 #include "stock/batten_stock.h"
 #include "tfm_sheet_layouts.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -26,6 +35,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <utility>
 
 namespace hm {
@@ -196,6 +207,7 @@ Tfm_CutList::Tfm_CutList()
   setFont(f);
   buildControls(client());
   buildTabOrder();
+  buildReportMenus();
   buildStockMenu();
   setChanged(true);
   guarded([this] { FormCreate(); });
@@ -390,6 +402,33 @@ void Tfm_CutList::buildTabOrder() {
   for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+void Tfm_CutList::buildReportMenus() {
+  const auto action = [this](const char* name, const QString& caption, const QKeySequence& keys,
+                             void (Tfm_CutList::*handler)()) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(keys);
+    connect(a, &QAction::triggered, this,
+            [this, handler] { guarded([&] { (this->*handler)(); }); });
+    return a;
+  };
+  miPrint = action("miPrint", QStringLiteral("Print..."), QKeySequence::Print,
+                   &Tfm_CutList::miPrintClick);
+  miExportPdf = action("miExportPdf", QStringLiteral("Export PDF..."),
+                       QKeySequence(Qt::CTRL | Qt::Key_E), &Tfm_CutList::miExportPdfClick);
+  miFile->insertAction(miExit, miPrint);
+  miFile->insertAction(miExit, miExportPdf);
+  miFile->insertSeparator(miExit);
+  miEdit = new QMenu(QStringLiteral("Edit"), this);
+  miEdit->setObjectName(QStringLiteral("miEdit"));
+  // Not Ctrl+C: that stays the copy of the edit being typed in.
+  miCopyLists =
+      action("miCopyLists", QStringLiteral("Copy Cutting Lists"),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &Tfm_CutList::miCopyListsClick);
+  miEdit->addAction(miCopyLists);
+  menuBar()->insertMenu(miHelp->menuAction(), miEdit);
+}
+
 void Tfm_CutList::FormCreate() {
   setWindowTitle(COM_APPNAME + QStringLiteral(" - Part 2: Detailed Specifications and CutList"));
   AdjustStatusBar();
@@ -556,6 +595,60 @@ void Tfm_CutList::miSheetLayoutsClick() {
                                   {"Divider", ShowDividers(specs, bins_)}};
   Tfm_SheetLayouts window(std::move(lists), this);
   runChild(window);
+}
+
+bool Tfm_CutList::listsOnShow() {
+  if (!changed_) {
+    // An entry still being typed counts: leaving it may change the record, or be refused.
+    QLineEdit* typed = pending_;
+    guarded([this] { commitPendingEntry(); });
+    if (typed && pending_ == typed) return false;
+  }
+  if (changed_) btnDoCalcsClick();
+  return !changed_;
+}
+
+ShopReport Tfm_CutList::shopReport() const {
+  return gatherShopReport(COM_BINDATA, currentSpecs(), COM_PRJNAME.toStdString(),
+                          services().clock->now().date().toString(Qt::ISODate).toStdString(),
+                          GetAppVersion().toStdString(), savedSheetStock());
+}
+
+void Tfm_CutList::miPrintClick() {
+  if (!listsOnShow()) return;
+  const ShopReport report = shopReport();
+  services().dialogs->print(
+      QStringLiteral("Cutting Lists: ") + COM_PRJNAME,
+      reportPageLayout(preferredPaper(QLocale::system())),
+      [this, &report](QPagedPaintDevice& printer) {
+        guarded([&] {
+          if (!paintReport(printer, report)) {
+            services().dialogs->message(QStringLiteral("The printer could not be drawn on."));
+          }
+        });
+      });
+}
+
+void Tfm_CutList::miExportPdfClick() {
+  if (!listsOnShow()) return;
+  const QString proposed = COM_PATH.isEmpty()
+                               ? COM_PRJNAME + QStringLiteral(".pdf")
+                               : QDir(COM_PATH).filePath(COM_PRJNAME + QStringLiteral(".pdf"));
+  const std::optional<QString> target =
+      services().dialogs->saveFile(QStringLiteral("Export PDF"), QDir::toNativeSeparators(proposed),
+                                   QStringLiteral("PDF files (*.pdf)"));
+  if (!target) return;
+  const std::optional<std::string> failed = writeReportPdf(
+      QFile::encodeName(*target).toStdString(), shopReport(), preferredPaper(QLocale::system()));
+  if (failed) services().dialogs->message(QString::fromStdString(*failed));
+}
+
+void Tfm_CutList::miCopyListsClick() {
+  if (!listsOnShow()) return;
+  std::ostringstream text;
+  text << "Project: " << printableText(COM_PRJNAME.toStdString()) << "\n\n";
+  writeTextReport(computeReport(COM_BINDATA, currentSpecs(), savedSheetStock()), text);
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text.str()));
 }
 
 bool Tfm_CutList::FormCloseQuery() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/cut_lists.h"
+#include "report/shop_report.h"
 #include "windows/work_window.h"
 
 #include <QList>
@@ -64,6 +65,12 @@ class Tfm_CutList : public WorkWindow {
   void MemoEnter(QWidget* sender, Qt::FocusReason reason);
   void MemoExit(QWidget* sender);
 
+  // The shop report of the lists on show: printed, exported as PDF, or copied as text. Each first
+  // brings the lists up to date as btnDoCalcs does, and does nothing more when that is refused.
+  void miPrintClick();
+  void miExportPdfClick();
+  void miCopyListsClick();
+
   // Whether the record has changed since the lists were last computed and written (red), or not
   // (green).
   bool recordChanged() const { return changed_; }
@@ -121,6 +128,10 @@ class Tfm_CutList : public WorkWindow {
   QLabel* lbBattenB = nullptr;
   QPlainTextEdit* meBattenB = nullptr;
   QListWidget* lsSort = nullptr;
+  QAction* miPrint = nullptr;
+  QAction* miExportPdf = nullptr;
+  QMenu* miEdit = nullptr;
+  QAction* miCopyLists = nullptr;
 
  private:
   // A specification edit and the handler that checks and stores its entry when it is left.
@@ -132,6 +143,11 @@ class Tfm_CutList : public WorkWindow {
   void buildControls(QWidget* client);
   void buildTabOrder();
   void buildStockMenu();
+  void buildReportMenus();
+  // Brings the lists on show up to date with the specification; false when that was refused
+  // (the user has been told why).
+  bool listsOnShow();
+  ShopReport shopReport() const;
   QLineEdit* specEdit(QWidget* parent, const char* name, const QRect& place, const QString& hint);
   QLineEdit* resultEdit(QWidget* parent, const char* name, const QRect& place);
   QPlainTextEdit* resultMemo(QWidget* parent, const char* name, const QRect& place);

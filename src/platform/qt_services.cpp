@@ -15,6 +15,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QOperatingSystemVersion>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
@@ -80,6 +83,25 @@ class QtDialogs final : public Dialogs {
     const QString dir = QFileDialog::getExistingDirectory(nullptr, QString(), start);
     if (dir.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(dir);
+  }
+  std::optional<QString> saveFile(const QString& caption, const QString& proposed,
+                                  const QString& filter) override {
+    const QString file =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, proposed, filter);
+    if (file.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(file);
+  }
+  bool print(const QString& title, const QPageLayout& layout,
+             const std::function<void(QPagedPaintDevice&)>& paint) override {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageLayout(layout);
+    // The preview's own print button opens the system's print dialog.
+    QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&paint](QPrinter* target) { paint(*target); });
+    return preview.exec() == QDialog::Accepted;
   }
   void beep() override { QApplication::beep(); }
 };

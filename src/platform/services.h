@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QPageLayout;
+class QPagedPaintDevice;
 class QWidget;
 
 // The program's window onto Qt and the operating system. Every service is a small interface with
@@ -35,6 +37,14 @@ class Dialogs {
   virtual ErrorBoxChoice errorBox(const QString& title, const QString& text) = 0;
   // The folder selection dialog; nothing when cancelled.
   virtual std::optional<QString> chooseFolder(const QString& start) = 0;
+  // The save dialog for one file, opened on `proposed` (folder and name) and asking before it
+  // replaces a file; nothing when cancelled. `filter` as Qt writes it: "PDF files (*.pdf)".
+  virtual std::optional<QString> saveFile(const QString& caption, const QString& proposed,
+                                          const QString& filter) = 0;
+  // The system's print dialog with a preview of the pages that `paint` draws on the printer it
+  // is given (set up with `layout` first). True when the pages went to a printer.
+  virtual bool print(const QString& title, const QPageLayout& layout,
+                     const std::function<void(QPagedPaintDevice&)>& paint) = 0;
   virtual void beep() = 0;
 };
 

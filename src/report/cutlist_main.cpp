@@ -1,7 +1,23 @@
 #include "report/cutlist_report.h"
 
+#include <QGuiApplication>
+
+#include <algorithm>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-  return hm::runCutListCommand(hm::commandArgs(argc, argv), std::cout, std::cerr);
+  // Taken before Qt removes the options it knows from argv.
+  const std::vector<std::string> args = hm::commandArgs(argc, argv);
+  // The PDF needs fonts and a painter, but never a display: the offscreen platform serves both.
+  // Text and CSV need neither.
+  std::optional<QGuiApplication> app;
+  if (std::find(args.begin(), args.end(), "--pdf") != args.end()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app.emplace(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Hollowmere"));
+  }
+  return hm::runCutListCommand(args, std::cout, std::cerr);
 }

@@ -1,13 +1,25 @@
 #include "cutlist_report.h"
 
+#include "core/app_version.h"
+#include "measure/tape.h"
+#include "parts/battens.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
+#include "report/report_pages.h"
+#include "report/shop_report.h"
 #include "stock/batten_stock.h"
 #include "stock/pack_command.h"
 
+#include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QString>
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -16,9 +28,13 @@ namespace {
 
 constexpr std::string_view kProgram = "hollowmere-cutlist";
 
+constexpr std::string_view kCsvHeader =
+    "part,quantity,first size,first size (decimal),second size,second size (decimal),material";
+
 constexpr std::string_view kUsage =
     "Usage: hollowmere-cutlist [--csv|--json] [--sheet LxW] [--kerf K] [--trim T] [--no-rotate]\n"
     "                          PROJECT.dat\n"
+    "       hollowmere-cutlist --pdf OUT.pdf [--paper letter|a4] PROJECT.dat\n"
     "       hollowmere-cutlist --help\n";
 
 constexpr std::string_view kHelp =
@@ -30,7 +46,14 @@ constexpr std::string_view kHelp =
     "\n"
     "Options:\n"
     "  --csv     print the lists as CSV with the header\n"
-    "            part,quantity,first size,second size,material\n"
+    "            part,quantity,first size,first size (decimal),second size,\n"
+    "            second size (decimal),material\n"
+    "  --pdf OUT.pdf\n"
+    "            write the printed shop report (specification, a drawing of the wall and every\n"
+    "            list) to OUT.pdf instead; the file is replaced whole or not at all\n"
+    "  --paper letter|a4\n"
+    "            the paper of the PDF; by default Letter in the United States and Canada and A4\n"
+    "            elsewhere, as the system locale says\n"
     "  --json    print everything as JSON: the lists, the batten stock and the sheet layouts\n"
     "            with the position and size of every part\n"
     "  --sheet LxW, --kerf K, --trim T, --no-rotate\n"
@@ -40,19 +63,12 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when the lists were printed; 2 when the command line is wrong, the project\n"
     "file cannot be read, or the project has a required field at 0 or a measurement that is\n"
-    "not a number. The message on standard error then names the file or the field, and no\n"
-    "list is printed.\n";
+    "not a number, or the PDF cannot be written. The message on standard error then names the\n"
+    "file or the field, and no list is printed and no PDF left behind.\n";
 
 // Record texts are not checked when they are read, so a damaged file could hold control
 // characters; they must not reach a terminal or break the lines of the report.
-std::string printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = ' ';
-  }
-  return out;
-}
+std::string printable(std::string_view text) { return printableText(text); }
 
 std::string csvField(std::string_view text) {
   const std::string field = printable(trimBlanks(text));
@@ -65,10 +81,29 @@ std::string csvField(std::string_view text) {
   return quoted + "\"";
 }
 
+// The value of a size text as a plain decimal ("5 1/2" -> 5.5), so that spreadsheets never take
+// "3/4" for a date; empty when the text is not a length.
+std::string decimalOf(std::string_view size) {
+  float value = 0;
+  try {
+    value = FullFractionToFloat(trimBlanks(size));
+  } catch (const HandlerError&) {
+    return {};
+  }
+  if (!std::isfinite(value)) return {};
+  std::array<char, 128> buffer{};
+  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                       static_cast<double>(value), std::chars_format::fixed);
+  if (ec != std::errc()) return {};
+  return std::string(buffer.data(), end);
+}
+
 void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
-            std::string_view first, std::string_view second, std::string_view material) {
+            std::string_view first, std::string_view second, std::string_view material,
+            bool secondIsSize = true) {
   out << csvField(part) << ',' << csvField(quantity) << ',' << csvField(first) << ','
-      << csvField(second) << ',' << csvField(material) << "\r\n";
+      << decimalOf(first) << ',' << csvField(second) << ','
+      << (secondIsSize ? decimalOf(second) : std::string()) << ',' << csvField(material) << "\r\n";
 }
 
 // Per material its heading, then each sheet with its parts, then the parts too large.
@@ -165,11 +200,15 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
 }
 
 CutListReport computeReport(const COM_BINREC& record) {
-  return computeReport(record, sheetStock(SheetSettings{}));
+  return computeReport(record, ShowSpecs(record));
 }
 
-CutListReport computeReport(const COM_BINREC& record, const SheetStock& stock) {
-  const BinSpecs specs = ShowSpecs(record);
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs) {
+  return computeReport(record, specs, sheetStock(SheetSettings{}));
+}
+
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const SheetStock& stock) {
   CutListReport report;
   report.bins = ShowBins(record.COM_BINVALS);
   const BinsRequired& bins = report.bins;
@@ -178,7 +217,7 @@ CutListReport computeReport(const COM_BINREC& record, const SheetStock& stock) {
   report.parts.push_back({"Back", ShowBacks(specs, bins)});
   report.parts.push_back({"Base", ShowBases(specs, bins)});
   report.parts.push_back({"Divider", ShowDividers(specs, bins)});
-  report.parts.push_back({"Batten Material", ShowBatM(specs, bins)});
+  report.parts.push_back({kBattenStockPart, ShowBatM(specs, bins)});
   report.parts.push_back({"Batten (Wall)", ShowBatW(specs, record)});
   report.parts.push_back({"Batten (Bin)", ShowBatB(specs, bins)});
   report.stock = stock;
@@ -204,9 +243,9 @@ void writeTextReport(const CutListReport& report, std::ostream& out) {
 }
 
 void writeCsvReport(const CutListReport& report, std::ostream& out) {
-  out << "part,quantity,first size,second size,material\r\n";
+  out << kCsvHeader << "\r\n";
   for (const BinEntry& e : report.bins)
-    csvRow(out, "Bins Required", e.quantityText(), e.width, "", "");
+    csvRow(out, "Bins Required", e.quantityText(), e.width, "", "", false);
   for (const ReportPart& part : report.parts) {
     for (const CutLine& line : part.list.lines) {
       csvRow(out, part.name, line.quantity, line.first, line.second, part.list.detail);
@@ -234,73 +273,86 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
   bool csv = false;
   bool json = false;
   SheetSettings sheets = loadSheetSettings();
+  std::optional<std::string> pdf;
+  std::optional<Paper> paper;
   bool optionsEnded = false;
   std::vector<std::string> files;
+  const auto usageError = [&err](const std::string& what) {
+    err << kProgram << ": " << printable(what) << '\n' << kUsage;
+    return 2;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+    if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+      files.push_back(arg);
+      continue;
+    }
+    // An option that takes the next argument as its value.
+    const auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
       out << kUsage << kHelp;
       return out.flush() ? 0 : 2;
     }
-    const bool takesValue = arg == "--sheet" || arg == "--kerf" || arg == "--trim";
-    if (!optionsEnded && takesValue && i + 1 == args.size()) {
-      err << kProgram << ": " << arg << " needs a value\n" << kUsage;
-      return 2;
-    }
-    if (!optionsEnded && arg == "--csv") {
+    if (arg == "--csv") {
       csv = true;
-    } else if (!optionsEnded && arg == "--json") {
+    } else if (arg == "--json") {
       json = true;
-    } else if (!optionsEnded && arg == "--no-rotate") {
+    } else if (arg == "--no-rotate") {
       sheets.rotate = false;
-    } else if (!optionsEnded && arg == "--sheet") {
-      const std::string& size = args[++i];
-      const auto x = size.find_first_of("xX");
-      if (x == std::string::npos) {
-        err << kProgram << ": --sheet takes LENGTHxWIDTH, not " << printable(size) << '\n';
-        return 2;
-      }
-      sheets.length = size.substr(0, x);
-      sheets.width = size.substr(x + 1);
-    } else if (!optionsEnded && arg == "--kerf") {
-      sheets.kerf = args[++i];
-    } else if (!optionsEnded && arg == "--trim") {
-      sheets.trim = args[++i];
-    } else if (!optionsEnded && arg == "--") {
+    } else if (arg == "--sheet") {
+      const auto size = value();
+      const auto x = size ? size->find_first_of("xX") : std::string::npos;
+      if (x == std::string::npos) return usageError("--sheet takes LENGTHxWIDTH, e.g. 96x48");
+      sheets.length = size->substr(0, x);
+      sheets.width = size->substr(x + 1);
+    } else if (arg == "--kerf" || arg == "--trim") {
+      const auto measurement = value();
+      if (!measurement) return usageError(arg + " needs a measurement");
+      (arg == "--kerf" ? sheets.kerf : sheets.trim) = *measurement;
+    } else if (arg == "--pdf") {
+      pdf = value();
+      if (!pdf || pdf->empty()) return usageError("--pdf needs the name of the PDF file");
+    } else if (arg == "--paper") {
+      const auto name = value();
+      paper = name ? paperFromName(*name) : std::nullopt;
+      if (!paper) return usageError("--paper takes letter or a4");
+    } else if (arg == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-      err << kProgram << ": unknown option " << printable(arg) << '\n' << kUsage;
-      return 2;
     } else {
-      files.push_back(arg);
+      return usageError("unknown option " + arg);
     }
   }
   if (files.size() != 1) {
-    err << kProgram << ": " << (files.empty() ? "no project file given" : "give one project file")
-        << '\n'
-        << kUsage;
-    return 2;
+    return usageError(files.empty() ? "no project file given" : "give one project file");
   }
+  if (csv && pdf) return usageError("--csv and --pdf cannot be used together");
   const std::string& path = files.front();
-  if (csv && json) {
-    err << kProgram << ": give --csv or --json, not both\n" << kUsage;
-    return 2;
-  }
+  if (json && (csv || pdf)) return usageError("--json cannot be used with --csv or --pdf");
   if (const std::string fault = sheetSettingsFault(sheets); !fault.empty()) {
     err << kProgram << ": " << printable(fault) << '\n';
     return 2;
   }
 
-  CutListReport report;
+  ShopReport report;
   try {
     const COM_BINREC record = readProjectRecord(path);
-    const SpecCheck check = EditsPass(ShowSpecs(record));
+    const BinSpecs specs = ShowSpecs(record);
+    const SpecCheck check = EditsPass(specs);
     if (!check.passed()) {
       err << kProgram << ": " << printable(path) << ": " << specFieldLabel(*check.failed) << ": "
           << check.message << " (it is 0)\n";
       return 2;
     }
-    report = computeReport(record, sheetStock(sheets));
+    if (pdf) {
+      report = gatherShopReport(record, specs, projectNameOf(path),
+                                QDate::currentDate().toString(Qt::ISODate).toStdString(),
+                                GetAppVersion().toStdString(), sheetStock(sheets));
+    } else {
+      report.lists = computeReport(record, specs, sheetStock(sheets));
+    }
   } catch (const IoError& e) {
     err << kProgram << ": " << printable(e.what()) << '\n';
     return 2;
@@ -309,18 +361,30 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     return 2;
   }
 
+  if (pdf) {
+    if (const auto failed =
+            writeReportPdf(*pdf, report, paper.value_or(defaultPaper(QLocale::system())))) {
+      err << kProgram << ": " << printable(*failed) << '\n';
+      return 2;
+    }
+    return 0;
+  }
   if (csv) {
-    writeCsvReport(report, out);
+    writeCsvReport(report.lists, out);
   } else if (json) {
-    writeJsonReport(report, out);
+    writeJsonReport(report.lists, out);
   } else {
-    writeTextReport(report, out);
+    writeTextReport(report.lists, out);
   }
   if (!out.flush()) {
     err << kProgram << ": cannot write the report\n";
     return 2;
   }
   return 0;
+}
+
+std::string projectNameOf(const std::string& path) {
+  return QFileInfo(QFile::decodeName(path.c_str())).completeBaseName().toStdString();
 }
 
 std::vector<std::string> commandArgs(int argc, char** argv) {

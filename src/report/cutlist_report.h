@@ -29,8 +29,14 @@ struct CutListReport {
 // to pass EditsPass; a text that is not a number throws ConversionError or ArithmeticError
 // naming the field.
 CutListReport computeReport(const COM_BINREC& record);
-// The same with the bin parts laid out on sheets of `stock` (the other uses the default sheets).
-CutListReport computeReport(const COM_BINREC& record, const SheetStock& stock);
+// The same with the specification texts as the window's edits hold them, on the default sheets.
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs);
+// The same with the bin parts laid out on sheets of `stock`.
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const SheetStock& stock);
+
+// The names of the parts as computeReport lists them.
+inline constexpr const char* kBattenStockPart = "Batten Material";
 
 // "Bins Required" with one "quantity<TAB>width" line per entry, then for each part its two caption
 // lines and its lines; every block ends with an empty line. Then "Sheets": per material a heading
@@ -42,18 +48,23 @@ void writeTextReport(const CutListReport& report, std::ostream& out);
 // size (in units, as decimals).
 void writeJsonReport(const CutListReport& report, std::ostream& out);
 
-// RFC 4180: a header line part,quantity,first size,second size,material, then one row per line of
-// every list (the bins required with their width as the first size), lines ended by CRLF.
+// RFC 4180: a header line part,quantity,first size,first size (decimal),second size,second size
+// (decimal),material, then one row per line of every list (the bins required with their width as
+// the first size), lines ended by CRLF. Each size comes as its tape text and as a plain decimal.
 void writeCsvReport(const CutListReport& report, std::ostream& out);
 
 // Reads the record at the start of a project file without ever writing to it. Throws IoError
 // naming the file when it cannot be opened or is shorter than one record.
 COM_BINREC readProjectRecord(const std::string& path);
 
-// The command line: [--csv|--json] [--sheet LxW] [--kerf K] [--trim T] [--no-rotate]
-// PROJECT.dat, or --help; the sheet options override the "Stock" settings. Returns the exit status:
-// 0 when the lists were printed, 2 on any failure (told on `err`, nothing printed on `out`).
+// The command line: [--csv|--json] PROJECT.dat, --pdf OUT.pdf [--paper letter|a4] PROJECT.dat, or
+// --help; --sheet LxW, --kerf K, --trim T and --no-rotate override the "Stock" settings. Returns
+// the exit status: 0 when the lists were printed or the PDF written, 2 on any failure (told on
+// `err`, nothing printed on `out`, no PDF left behind). The PDF needs a QGuiApplication.
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The project's name from its file's path: the file name without ".dat".
+std::string projectNameOf(const std::string& path);
 
 // The arguments after the program name.
 std::vector<std::string> commandArgs(int argc, char** argv);

@@ -106,6 +106,11 @@ void saveSheetSettings(const SheetSettings& s) {
   SetRegB(kSection, QStringLiteral("Rotate"), s.rotate);
 }
 
+SheetStock savedSheetStock() {
+  const SheetSettings saved = loadSheetSettings();
+  return sheetStock(sheetSettingsFault(saved).empty() ? saved : SheetSettings{});
+}
+
 std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
                                        const SheetStock& stock) {
   std::vector<MaterialSheets> groups;

@@ -42,6 +42,9 @@ SheetStock sheetStock(const SheetSettings& settings);
 SheetSettings loadSheetSettings();
 void saveSheetSettings(const SheetSettings& settings);
 
+// The sheets of the saved settings, or the usual sheets when those are not usable.
+SheetStock savedSheetStock();
+
 // The parts of one material and thickness and their layout.
 struct MaterialSheets {
   std::string material;  // the lists' caption detail: thickness and material, "1/2 Pine"

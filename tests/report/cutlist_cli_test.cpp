@@ -145,17 +145,19 @@ TEST_F(CutListCommand, PrintsCsvWithQuotedTexts) {
   ASSERT_EQ(run({"--csv", project(record)}), 0);
   const std::string csv = out.str();
   EXPECT_EQ(csv.substr(0, csv.find("Back,")),
-            "part,quantity,first size,second size,material\r\n"
-            "Bins Required,1,3/4,,\r\n"
-            "Bins Required,2,6,,\r\n"
-            "Bins Required,1,8,,\r\n"
-            "Side,8,4,5 1/2,\"1/2 Pine, \"\"clear\"\"\"\r\n"
-            "Front,1,2,3/4,\"1/2 Pine, \"\"clear\"\"\"\r\n"
-            "Front,2,2,6,\"1/2 Pine, \"\"clear\"\"\"\r\n"
-            "Front,1,2,8,\"1/2 Pine, \"\"clear\"\"\"\r\n");
-  EXPECT_NE(csv.find("\r\nBatten Material,1,4 1/8,96,3/4 Oak\r\n"), std::string::npos);
-  EXPECT_NE(csv.find("\r\nBatten (Wall),2,3,20,3/4 Oak\r\n"), std::string::npos);
-  EXPECT_TRUE(csv.ends_with("\r\nBatten (Bin),1,1 3/4,8,3/4 Oak\r\n")) << csv;
+            "part,quantity,first size,first size (decimal),second size,second size (decimal),"
+            "material\r\n"
+            "Bins Required,1,3/4,0.75,,,\r\n"
+            "Bins Required,2,6,6,,,\r\n"
+            "Bins Required,1,8,8,,,\r\n"
+            "Side,8,4,4,5 1/2,5.5,\"1/2 Pine, \"\"clear\"\"\"\r\n"
+            "Front,1,2,2,3/4,0.75,\"1/2 Pine, \"\"clear\"\"\"\r\n"
+            "Front,2,2,2,6,6,\"1/2 Pine, \"\"clear\"\"\"\r\n"
+            "Front,1,2,2,8,8,\"1/2 Pine, \"\"clear\"\"\"\r\n");
+  EXPECT_NE(csv.find("\r\nDivider,1,3 3/8,3.375,1/4,0.25,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\nBatten Material,1,4 1/8,4.125,96,96,3/4 Oak\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\r\nBatten (Wall),2,3,3,20,20,3/4 Oak\r\n"), std::string::npos);
+  EXPECT_TRUE(csv.ends_with("\r\nBatten (Bin),1,1 3/4,1.75,8,8,3/4 Oak\r\n")) << csv;
 }
 
 TEST_F(CutListCommand, ControlCharactersFromTheFileNeverReachTheOutput) {
@@ -250,7 +252,7 @@ TEST_F(CutListCommand, AnyRecordIsSafeToReport) {
 TEST_F(CutListCommand, CommandLine) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_EQ(out.str().rfind("Usage: hollowmere-cutlist [--csv|--json]", 0), 0u);
-  EXPECT_NE(out.str().find("part,quantity,first size,second size,material"), std::string::npos);
+  EXPECT_NE(out.str().find("--pdf OUT.pdf [--paper letter|a4] PROJECT.dat"), std::string::npos);
   EXPECT_EQ(err.str(), "");
 
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

@@ -1,6 +1,9 @@
 #include "fake_services.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QWidget>
 
 namespace hm::test {
@@ -53,6 +56,32 @@ std::optional<QString> FakeDialogs::chooseFolder(const QString& start) {
   const QString chosen = takeOr(folderAnswers, QString());
   if (chosen.isNull()) return std::nullopt;
   return chosen;
+}
+
+std::optional<QString> FakeDialogs::saveFile(const QString& caption, const QString& proposed,
+                                             const QString& filter) {
+  Q_UNUSED(filter);
+  shown.push_back({QStringLiteral("save"), caption, proposed});
+  if (onShow) onShow(shown.back());
+  const QString chosen = takeOr(saveAnswers, QString());
+  if (chosen.isNull()) return std::nullopt;
+  return chosen;
+}
+
+bool FakeDialogs::print(const QString& title, const QPageLayout& layout,
+                        const std::function<void(QPagedPaintDevice&)>& paint) {
+  shown.push_back({QStringLiteral("print"), title, QString()});
+  if (onShow) onShow(shown.back());
+  // The preview draws the pages whether or not they are printed in the end.
+  printedPdf.clear();
+  QBuffer buffer(&printedPdf);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(layout);
+    paint(writer);
+  }
+  return printAnswer;
 }
 
 void FakeDialogs::beep() { ++beeps; }

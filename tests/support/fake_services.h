@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QSize>
 #include <QString>
@@ -18,7 +19,8 @@
 namespace hm::test {
 
 struct ShownBox {
-  QString kind;  // "message", "confirm", "question", "warning", "error", "folder", "beep"
+  // "message", "confirm", "question", "warning", "error", "folder", "save", "print", "beep"
+  QString kind;
   QString caption;
   QString text;
 };
@@ -30,6 +32,10 @@ class FakeDialogs final : public Dialogs {
   std::deque<int> questionAnswers;          // default when empty: -1 (closed)
   std::deque<ErrorBoxChoice> errorAnswers;  // default when empty: Ok
   std::deque<QString> folderAnswers;        // a null QString, or none left: cancelled
+  std::deque<QString> saveAnswers;          // a null QString, or none left: cancelled
+  bool printAnswer = true;                  // whether the pages "went to the printer"
+  // What print() drew, as a PDF on the page layout it was given.
+  QByteArray printedPdf;
   // Runs while a box is "open", e.g. to check what the window looks like at that moment.
   std::function<void(const ShownBox&)> onShow;
   int beeps = 0;
@@ -41,6 +47,10 @@ class FakeDialogs final : public Dialogs {
   void warning(const QString& caption, const QString& text) override;
   ErrorBoxChoice errorBox(const QString& title, const QString& text) override;
   std::optional<QString> chooseFolder(const QString& start) override;
+  std::optional<QString> saveFile(const QString& caption, const QString& proposed,
+                                  const QString& filter) override;
+  bool print(const QString& title, const QPageLayout& layout,
+             const std::function<void(QPagedPaintDevice&)>& paint) override;
   void beep() override;
 
   // The texts of the boxes shown, in order, of one kind (all kinds when empty).

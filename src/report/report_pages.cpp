@@ -1,0 +1,510 @@
+#include "report_pages.h"
+
+#include "core/settings_store.h"
+#include "parts/cut_lists.h"
+#include "platform/errors.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPen>
+#include <QRectF>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hm {
+
+Paper defaultPaper(const QLocale& locale) {
+  const QLocale::Territory t = locale.territory();
+  return t == QLocale::UnitedStates || t == QLocale::Canada ? Paper::Letter : Paper::A4;
+}
+
+std::optional<Paper> paperFromName(std::string_view name) {
+  const QString n =
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).trimmed().toLower();
+  if (n == QLatin1String("letter")) return Paper::Letter;
+  if (n == QLatin1String("a4")) return Paper::A4;
+  return std::nullopt;
+}
+
+Paper preferredPaper(const QLocale& locale) {
+  try {
+    // Empty (the default) follows the locale, so a move abroad changes the paper with it.
+    const QString stored = GetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QString());
+    if (const auto paper = paperFromName(stored.toStdString())) return *paper;
+  } catch (const IoError&) {
+    // A settings store that cannot be written back to must not stop a report.
+  }
+  return defaultPaper(locale);
+}
+
+QPageSize pageSizeOf(Paper paper) {
+  return QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4);
+}
+
+namespace {
+
+// Page furniture, in points.
+constexpr double kMargin = 15.0 / 25.4 * 72.0;  // 15 mm all round
+constexpr double kHeaderHeight = 36;
+constexpr double kSectionGap = 14;
+constexpr double kCellPadding = 6;
+
+const QColor kInk(0, 0, 0);
+const QColor kGrey(90, 90, 90);
+const QColor kRule(150, 150, 150);
+const QColor kBinFill(235, 228, 210);
+const QColor kBattenFill(160, 120, 70);
+
+QFont reportFont(int points, bool bold = false) {
+  QFont f = QGuiApplication::font();
+  // The painter is scaled to points, so a "pixel" of the font is a point on paper.
+  f.setPixelSize(points);
+  f.setBold(bold);
+  // Unhinted, so that measured and drawn text agree at every resolution.
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
+QString qs(const std::string& text) { return QString::fromStdString(printableText(text)); }
+
+double textWidth(const QFont& font, const QString& text) {
+  return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+double lineHeight(const QFont& font) { return QFontMetricsF(font).lineSpacing(); }
+
+// The height of `text` wrapped into `width`; long words are broken anywhere.
+double wrappedHeight(const QFont& font, const QString& text, double width) {
+  const QRectF r = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6),
+                                                    Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+  return std::max(r.height(), lineHeight(font));
+}
+
+ReportBlock heading(const QString& text, int points = 13) {
+  const QFont font = reportFont(points, true);
+  ReportBlock b;
+  b.height = lineHeight(font) + 4;
+  b.keepWithNext = true;
+  b.paint = [font, text](QPainter& p, const QRectF& area) {
+    p.setFont(font);
+    p.setPen(kInk);
+    p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  };
+  return b;
+}
+
+// A paragraph, wrapped to the page width.
+ReportBlock paragraph(const QString& text, double width, bool keepWithNext = false,
+                      const QColor& colour = kInk) {
+  const QFont font = reportFont(10);
+  ReportBlock b;
+  b.height = wrappedHeight(font, text, width) + 2;
+  b.keepWithNext = keepWithNext;
+  b.paint = [font, text, colour](QPainter& p, const QRectF& area) {
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+  };
+  return b;
+}
+
+// A table: named columns, each as wide as its widest text; the header row stays with the first
+// row. Text columns wrap when the page is too narrow for them.
+struct Column {
+  QString name;
+  Qt::Alignment align;
+  double minWidth = 0;  // so that short sizes still give the pencil room on paper
+};
+
+void addTable(ReportSection& section, const QString& title, const std::vector<Column>& columns,
+              const std::vector<std::vector<QString>>& rows, double width) {
+  const QFont body = reportFont(10);
+  const QFont head = reportFont(9, true);
+  std::vector<double> widths(columns.size());
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    widths[c] = textWidth(head, columns[c].name);
+    for (const auto& row : rows) widths[c] = std::max(widths[c], textWidth(body, row[c]));
+    // A point to spare, so that rounding never wraps the widest text.
+    widths[c] = std::max(widths[c] + 2 * kCellPadding + 1, columns[c].minWidth);
+  }
+  // The last column takes what is left when the others leave too little.
+  double used = 0;
+  for (std::size_t c = 0; c + 1 < widths.size(); ++c) used += widths[c];
+  if (!widths.empty() && used + widths.back() > width) widths.back() = std::max(40.0, width - used);
+
+  const auto rowBlock = [&widths, &columns, width](const std::vector<QString>& cells,
+                                                   const QFont& font, bool header) {
+    double h = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      h = std::max(h, wrappedHeight(font, cells[c], widths[c] - 2 * kCellPadding));
+    }
+    ReportBlock b;
+    b.height = h + 4;
+    b.keepWithNext = header;
+    b.paint = [cells, font, header, widths, columns, width](QPainter& p, const QRectF& area) {
+      double x = area.left();
+      p.setFont(font);
+      p.setPen(header ? kGrey : kInk);
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        const QRectF cell(x + kCellPadding, area.top() + 2, widths[c] - 2 * kCellPadding,
+                          area.height() - 2);
+        p.drawText(cell, columns[c].align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                   cells[c]);
+        x += widths[c];
+      }
+      p.setPen(QPen(kRule, header ? 0.8 : 0.3));
+      double tableWidth = 0;
+      for (const double w : widths) tableWidth += w;
+      const double y = area.bottom();
+      p.drawLine(QPointF(area.left(), y), QPointF(area.left() + std::min(tableWidth, width), y));
+    };
+    return b;
+  };
+
+  std::vector<QString> names;
+  for (const Column& c : columns) names.push_back(c.name);
+  section.blocks.push_back(rowBlock(names, head, true));
+  // On a new page the table goes on under its title and its column names again.
+  const ReportBlock title2 = heading(title + QStringLiteral(" (continued)"), 11);
+  const ReportBlock header = section.blocks.back();
+  section.continued.height = title2.height + header.height;
+  section.continued.paint = [title2, header](QPainter& p, const QRectF& area) {
+    p.save();
+    title2.paint(p, QRectF(area.topLeft(), QSizeF(area.width(), title2.height)));
+    p.restore();
+    header.paint(p, QRectF(area.left(), area.top() + title2.height, area.width(), header.height));
+  };
+  for (const auto& row : rows) section.blocks.push_back(rowBlock(row, body, false));
+}
+
+// How each list is headed and what its two sizes are.
+struct ListInfo {
+  const char* part;
+  const char* heading;
+  const char* quantity;
+  const char* first;
+  const char* second;
+};
+
+constexpr ListInfo kLists[] = {
+    {"Side", "Sides", "Qty", "Height", "Depth"},
+    {"Front", "Fronts", "Qty", "Height", "Width"},
+    {"Back", "Backs", "Qty", "Height", "Width"},
+    {"Base", "Bases", "Qty", "Depth", "Width"},
+    {"Divider", "Dividers", "Qty", "Height", "Width"},
+    {kBattenStockPart, "Batten Stock", "Boards", "Width", "Length"},
+    {"Batten (Wall)", "Wall Battens", "Qty", "Width", "Length"},
+    {"Batten (Bin)", "Bin Battens", "Qty", "Width", "Length"},
+};
+
+const ListInfo* infoOf(const std::string& part) {
+  for (const ListInfo& info : kLists) {
+    if (part == info.part) return &info;
+  }
+  return nullptr;
+}
+
+ReportSection titleSection(const ShopReport& report, double width) {
+  ReportSection s{"title", {}, {}};
+  s.blocks.push_back(heading(QStringLiteral("Cutting Lists: ") + qs(report.projectName), 17));
+  s.blocks.back().keepWithNext = false;
+  (void)width;
+  return s;
+}
+
+QString material(const std::string& thickness, const std::string& name) {
+  const QString m = qs(std::string(trimBlanks(name)));
+  if (m.isEmpty()) return QStringLiteral("none");
+  const QString t = qs(std::string(trimBlanks(thickness)));
+  return t.isEmpty() ? m + QStringLiteral(" (no thickness given)")
+                     : m + QStringLiteral(", ") + t + QStringLiteral(" thick");
+}
+
+ReportSection specificationSection(const ShopReport& report, double width) {
+  ReportSection s{"specification", {heading(QStringLiteral("Specification"))}, {}};
+  const BinSpecs& b = report.specs;
+  addTable(s, QStringLiteral("Specification"),
+           {{QStringLiteral("Item"), Qt::AlignLeft}, {QStringLiteral("Given"), Qt::AlignLeft}},
+           {
+               {QStringLiteral("Bin height"), qs(std::string(trimBlanks(b.edBinHigh)))},
+               {QStringLiteral("Bin depth"), qs(std::string(trimBlanks(b.edBinDeep)))},
+               {QStringLiteral("Bin material"), material(b.edBinThk, b.edBinMat)},
+               {QStringLiteral("Dividers"), material(b.edDivThk, b.edDivMat)},
+               {QStringLiteral("Battens"), material(b.edBatThk, b.edBatMat)},
+           },
+           width);
+  return s;
+}
+
+// The wall as it hangs: for each row its wall batten across the top (as long as the longest row)
+// and its bins side by side, all to one scale that fits the page width.
+ReportSection wallSection(const ShopReport& report, double width) {
+  ReportSection s{"wall", {heading(QStringLiteral("The Wall (to scale)"))}, {}};
+  if (report.rows.empty()) {
+    s.blocks.push_back(paragraph(QStringLiteral("No bins in the layout."), width));
+    return s;
+  }
+  const QFont totalFont = reportFont(10, true);
+  double longest = 0;  // the longest row total: the length of the wall battens
+  double extent = 0;   // the longest row as drawn, negative widths left out
+  double totalRoom = 0;
+  for (const WallRow& row : report.rows) {
+    longest = std::max(longest, row.total);
+    double drawn = 0;
+    for (const float w : row.widths) drawn += static_cast<double>(w);
+    extent = std::max({extent, drawn, row.total});
+    totalRoom = std::max(totalRoom, textWidth(totalFont, QStringLiteral("= ") + qs(row.totalText)));
+  }
+  const double drawWidth = std::max(width * 0.5, width - totalRoom - 10);
+  const double scale = std::isfinite(extent) && extent > 0 ? drawWidth / extent : 0.0;
+
+  std::string wallBatten;
+  for (const ReportPart& part : report.lists.parts) {
+    if (part.name == "Batten (Wall)" && !part.list.lines.empty()) {
+      wallBatten = part.list.lines.front().text();
+    }
+  }
+  const bool battens = !wallBatten.empty();
+  constexpr double kBatten = 5;
+  constexpr double kBox = 30;
+  constexpr double kRowGap = 6;
+
+  for (const WallRow& row : report.rows) {
+    ReportBlock b;
+    b.height = (battens ? kBatten + 1 : 0) + kBox + kRowGap;
+    b.paint = [row, scale, battens, longest, totalFont](QPainter& p, const QRectF& area) {
+      double top = area.top();
+      if (battens) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBattenFill);
+        p.drawRect(QRectF(area.left(), top, longest * scale, kBatten));
+        top += kBatten + 1;
+      }
+      double x = area.left();
+      p.setPen(QPen(kInk, 0.6));
+      p.setBrush(kBinFill);
+      for (std::size_t i = 0; i < row.widths.size(); ++i) {
+        const double w = static_cast<double>(row.widths[i]) * scale;
+        const QRectF box(x, top, w, kBox);
+        p.drawRect(box);
+        // The largest size from 9 points down to 5 in which the width fits its box; a box too
+        // narrow even for that gets the text upright, cut to the box if need be (the table of
+        // the bins required lists every width in full).
+        const QString text = qs(row.texts[i]);
+        QFont f = reportFont(9);
+        while (f.pixelSize() > 5 && textWidth(f, text) > w - 2) f.setPixelSize(f.pixelSize() - 1);
+        p.setFont(f);
+        if (textWidth(f, text) <= w - 2) {
+          p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+        } else {
+          p.save();
+          p.translate(box.center());
+          p.rotate(-90);
+          p.drawText(QRectF(-kBox / 2, -w / 2, kBox, w), Qt::AlignCenter, text);
+          p.restore();
+        }
+        x += w;
+      }
+      p.setFont(totalFont);
+      p.drawText(QRectF(x + 6, top, std::max(0.0, area.right() - x - 6), kBox),
+                 Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("= ") + qs(row.totalText));
+    };
+    s.blocks.push_back(std::move(b));
+  }
+  s.blocks.push_back(
+      paragraph(battens ? QStringLiteral("Wall battens (one above each row): ") + qs(wallBatten)
+                        : QStringLiteral("No battens: no batten material given."),
+                width, false, kGrey));
+  return s;
+}
+
+ReportSection binsSection(const ShopReport& report, double width) {
+  ReportSection s{"bins", {heading(QStringLiteral("Bins Required"))}, {}};
+  if (report.lists.bins.empty()) {
+    s.blocks.push_back(paragraph(QStringLiteral("None: the layout holds no bins."), width));
+    return s;
+  }
+  std::vector<std::vector<QString>> rows;
+  for (const BinEntry& e : report.lists.bins) {
+    rows.push_back({QString::fromStdString(e.quantityText()), qs(e.width)});
+  }
+  addTable(
+      s, QStringLiteral("Bins Required"),
+      {{QStringLiteral("Qty"), Qt::AlignRight, 44}, {QStringLiteral("Width"), Qt::AlignLeft, 72}},
+      rows, width);
+  return s;
+}
+
+ReportSection listSection(const ReportPart& part, const ShopReport& report, double width) {
+  const ListInfo* info = infoOf(part.name);
+  const QString name = info ? QString::fromLatin1(info->heading) : qs(part.name);
+  ReportSection s{part.name, {heading(name)}, {}};
+  const CutList& list = part.list;
+  // The caption's second line: thickness and material, or why there is nothing to cut.
+  s.blocks.push_back(paragraph(QStringLiteral("Material: ") + qs(list.detail), width, true, kGrey));
+  if (list.lines.empty()) {
+    s.blocks.back().keepWithNext = false;
+    s.blocks.push_back(paragraph(QStringLiteral("Nothing to cut."), width));
+    return s;
+  }
+  std::vector<std::vector<QString>> rows;
+  for (const CutLine& line : list.lines) {
+    rows.push_back({qs(line.quantity), QStringLiteral("@"), qs(line.first), QStringLiteral("x"),
+                    qs(line.second)});
+  }
+  const auto label = [](const char* text, const char* fallback) {
+    return QString::fromLatin1(text ? text : fallback);
+  };
+  addTable(s, name,
+           {{label(info ? info->quantity : nullptr, "Qty"), Qt::AlignRight, 44},
+            {QString(), Qt::AlignHCenter},
+            {label(info ? info->first : nullptr, "Size"), Qt::AlignLeft, 72},
+            {QString(), Qt::AlignHCenter},
+            {label(info ? info->second : nullptr, "Size"), Qt::AlignLeft, 72}},
+           rows, width);
+  if (part.name == kBattenStockPart && !report.battenStockLine.empty()) {
+    s.blocks.push_back(
+        paragraph(QStringLiteral("To buy: ") + qs(report.battenStockLine), width, false));
+  }
+  return s;
+}
+
+void paintHeader(QPainter& p, const ShopReport& report, double width, int page, int pages) {
+  const QFont big = reportFont(10, true);
+  const QFont small = reportFont(8);
+  p.setPen(kInk);
+  p.setFont(big);
+  const QRectF line1(0, 0, width, lineHeight(big));
+  const QString pageText = QStringLiteral("page %1 of %2").arg(page).arg(pages);
+  const double pageRoom = textWidth(big, pageText) + 10;
+  p.drawText(
+      QRectF(0, 0, width - pageRoom, line1.height()),
+      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+      QFontMetricsF(big).elidedText(QStringLiteral("Hollowmere  \u2013  ") + qs(report.projectName),
+                                    Qt::ElideRight, width - pageRoom));
+  p.drawText(line1, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, pageText);
+  p.setFont(small);
+  p.setPen(kGrey);
+  p.drawText(QRectF(0, line1.height() + 1, width, lineHeight(small)),
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+             qs(report.dateText) + QStringLiteral("  \u00b7  version ") + qs(report.versionText));
+  p.setPen(QPen(kRule, 0.8));
+  const double y = kHeaderHeight - 8;
+  p.drawLine(QPointF(0, y), QPointF(width, y));
+}
+
+}  // namespace
+
+ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pageHeight,
+                          double gap) {
+  struct Item {
+    const ReportBlock* block;
+    const ReportSection* section;
+    bool sectionStart;
+  };
+  std::vector<Item> items;
+  for (const ReportSection& s : sections) {
+    for (std::size_t i = 0; i < s.blocks.size(); ++i) items.push_back({&s.blocks[i], &s, i == 0});
+  }
+  ReportPageLayout pages(1);
+  double y = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const double before = items[i].sectionStart && y > 0 ? gap : 0;
+    // The block and those it must stay with.
+    double chain = items[i].block->height;
+    for (std::size_t j = i; j + 1 < items.size() && items[j].block->keepWithNext; ++j) {
+      chain += items[j + 1].block->height;
+    }
+    const bool chainFits = chain <= pageHeight;
+    const double need = chainFits ? chain : items[i].block->height;
+    if (y > 0 && y + before + need > pageHeight) {
+      pages.emplace_back();
+      y = 0;
+      const ReportBlock& continued = items[i].section->continued;
+      if (!items[i].sectionStart && continued.height > 0 &&
+          continued.height + items[i].block->height <= pageHeight) {
+        pages.back().push_back({&continued, 0});
+        y = continued.height;
+      }
+    } else {
+      y += before;
+    }
+    pages.back().push_back({items[i].block, y});
+    y += items[i].block->height;
+  }
+  return pages;
+}
+
+std::vector<ReportSection> reportSections(const ShopReport& report, double width) {
+  std::vector<ReportSection> sections;
+  sections.push_back(titleSection(report, width));
+  sections.push_back(specificationSection(report, width));
+  sections.push_back(wallSection(report, width));
+  sections.push_back(binsSection(report, width));
+  for (const ReportPart& part : report.lists.parts) {
+    sections.push_back(listSection(part, report, width));
+  }
+  return sections;
+}
+
+bool paintReport(QPagedPaintDevice& device, const ShopReport& report) {
+  const double scale = device.logicalDpiY() / 72.0;  // device pixels per point
+  const double width = device.width() / scale;
+  const double height = device.height() / scale;
+  const std::vector<ReportSection> sections = reportSections(report, width);
+  const ReportPageLayout pages = paginate(sections, height - kHeaderHeight, kSectionGap);
+  QPainter p;
+  if (!p.begin(&device)) return false;
+  p.setRenderHint(QPainter::Antialiasing);
+  for (std::size_t n = 0; n < pages.size(); ++n) {
+    if (n > 0 && !device.newPage()) return false;
+    p.save();
+    p.scale(scale, scale);
+    paintHeader(p, report, width, static_cast<int>(n + 1), static_cast<int>(pages.size()));
+    for (const PlacedBlock& placed : pages[n]) {
+      p.save();
+      placed.block->paint(p, QRectF(0, kHeaderHeight + placed.top, width, placed.block->height));
+      p.restore();
+    }
+    p.restore();
+  }
+  return p.end();
+}
+
+QPageLayout reportPageLayout(Paper paper) {
+  return QPageLayout(pageSizeOf(paper), QPageLayout::Portrait,
+                     QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
+}
+
+std::optional<std::string> writeReportPdf(const std::string& path, const ShopReport& report,
+                                          Paper paper) {
+  QSaveFile file(QFile::decodeName(path.c_str()));
+  if (!file.open(QIODevice::WriteOnly)) {
+    return "Cannot write " + path + ": " + file.errorString().toStdString();
+  }
+  bool painted = false;
+  {
+    QPdfWriter writer(&file);
+    writer.setPageLayout(reportPageLayout(paper));
+    writer.setTitle(QStringLiteral("Cutting Lists: ") + qs(report.projectName));
+    writer.setCreator(QStringLiteral("Hollowmere"));
+    painted = paintReport(writer, report);
+  }
+  if (!painted) {
+    file.cancelWriting();
+    return "Cannot write " + path + ": the report could not be drawn";
+  }
+  if (!file.commit()) return "Cannot write " + path + ": " + file.errorString().toStdString();
+  return std::nullopt;
+}
+
+}  // namespace hm

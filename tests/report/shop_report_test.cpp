@@ -1,0 +1,272 @@
+#include "report/shop_report.h"
+#include "core/project_file.h"
+#include "core/settings_store.h"
+#include "report/cutlist_report.h"
+#include "report/report_pages.h"
+#include "support/example_record.h"
+#include "support/temp_folder.h"
+#include "support/write_failure.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QPicture>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hm {
+namespace {
+
+// What a PDF reader shows of the file: its text with every run of blanks made one blank, page by
+// page (pdftotext ends each page with a form feed).
+QString pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  QString text = QString::fromUtf8(p.readAllStandardOutput());
+  text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+  return text;
+}
+
+QString pdfInfo(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class ShopReportPdf : public ::testing::Test {
+ protected:
+  std::string project(const COM_BINREC& record, const char* name = "Garage wall.dat") {
+    const QString path = folder.file(QString::fromUtf8(name));
+    ProjectFile().create(path, record);
+    return path.toStdString();
+  }
+  int run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return runCutListCommand(args, out, err);
+  }
+  std::string pdf(const char* name = "out.pdf") { return folder.file(name).toStdString(); }
+
+  test::TempFolder folder;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(ShopReportPdf, HoldsTheProjectTheSpecificationAndEveryListLine) {
+  ASSERT_EQ(run({"--pdf", pdf(), "--paper", "a4", project(test::exampleRecord())}), 0) << err.str();
+  EXPECT_EQ(out.str(), "");
+  const QString text = pdfText(QString::fromStdString(pdf()));
+  for (const char* expected :
+       {"Hollowmere", "Garage wall", "page 1 of ", "version 4.25", "Bins Required",
+        // the specification
+        "Bin height 4", "Bin depth 6", "Pine, 1/2 thick", "Ply, 1/4 thick", "Oak, 3/4 thick",
+        // the drawing: row totals and the wall battens
+        "= 20", "= 18", "Wall battens (one above each row): 2 @ 3 x 20",
+        // every list, with its material and named columns
+        "Material: 1/2 Pine", "Qty Height Depth", "10 @ 4 x 5 1/2", "Qty Height Width", "3 @ 2 x 6",
+        "1 @ 2 x 8", "1 @ 2 x 12", "3 @ 4 x 5", "1 @ 4 x 7", "1 @ 4 x 11", "Qty Depth Width",
+        "3 @ 5 x 5", "1 @ 5 x 7", "1 @ 5 x 11", "Material: 1/4 Ply", "3 @ 3 3/8 x 5 1/2",
+        "1 @ 3 3/8 x 7 1/2", "1 @ 3 3/8 x 11 1/2", "Material: 3/4 Oak", "Boards Width Length",
+        "1 @ 4 1/8 x 96", "To buy: 1 board, 4 1/8 wide x 96", "Qty Width Length", "2 @ 3 x 20",
+        "3 @ 1 3/4 x 6", "1 @ 1 3/4 x 8", "1 @ 1 3/4 x 12"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                            << text.toStdString();
+  }
+  // "Bins Required": quantity and width side by side, in the list's order.
+  EXPECT_TRUE(
+      text.contains(QRegularExpression(QStringLiteral("Qty Width\\n 3 6\\n 1 8\\n 1 12\\n"))))
+      << text.toStdString();
+}
+
+TEST_F(ShopReportPdf, PaperSizes) {
+  const std::string path = project(test::exampleRecord());
+  const std::vector<std::pair<const char*, const char*>> cases{
+      {"letter", "612 x 792 pts (letter)"}, {"a4", "595 x 842 pts (A4)"}, {"A4", "595 x 842 pts"}};
+  for (const auto& [paper, size] : cases) {
+    ASSERT_EQ(run({"--paper", paper, "--pdf", pdf(), path}), 0) << err.str();
+    EXPECT_TRUE(pdfInfo(QString::fromStdString(pdf())).contains(QString::fromUtf8(size))) << paper;
+  }
+  const std::vector<std::pair<const char*, Paper>> locales{
+      {"en_US", Paper::Letter}, {"en_CA", Paper::Letter}, {"fr_CA", Paper::Letter},
+      {"en_GB", Paper::A4},     {"de_DE", Paper::A4},     {"es_MX", Paper::A4}};
+  for (const auto& [name, paper] : locales) {
+    EXPECT_EQ(defaultPaper(QLocale(QString::fromLatin1(name))), paper) << name;
+  }
+  EXPECT_EQ(paperFromName(" Letter "), Paper::Letter);
+  EXPECT_FALSE(paperFromName("legal"));
+}
+
+// The window's paper: the setting Report / Paper when it names one, else the locale's.
+TEST(ShopReportPaper, TheSettingOverridesTheLocale) {
+  test::TempFolder settings;
+  setSettingsFolder(settings.path());
+  const QLocale us(QStringLiteral("en_US"));
+  const QLocale de(QStringLiteral("de_DE"));
+  EXPECT_EQ(preferredPaper(us), Paper::Letter);
+  EXPECT_EQ(preferredPaper(de), Paper::A4);
+  SetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QStringLiteral("a4"));
+  EXPECT_EQ(preferredPaper(us), Paper::A4);
+  SetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QStringLiteral("Letter"));
+  EXPECT_EQ(preferredPaper(de), Paper::Letter);
+  SetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QStringLiteral("tabloid"));
+  EXPECT_EQ(preferredPaper(de), Paper::A4);
+}
+
+TEST_F(ShopReportPdf, BadProjectOrUnwritableTargetLeavesNoFile) {
+  COM_BINREC zeroHeight = test::exampleRecord();
+  zeroHeight.COM_BINHIGH = "0";
+  COM_BINREC notANumber = test::exampleRecord();
+  notANumber.COM_BINDEEP = "six";
+  folder.write("short.dat", QByteArray(100, '\0'));
+  const std::string good = project(test::exampleRecord(), "good.dat");
+  folder.write("plain", "a file, not a folder");
+  struct Case {
+    std::string project;
+    std::string target;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {project(zeroHeight, "zero.dat"), pdf(), "Bin height: Required field (it is 0)"},
+      {project(notANumber, "nan.dat"), pdf(), "Bin depth: \"six\" is not a valid number"},
+      {folder.file("short.dat").toStdString(), pdf(), "shorter than one project record"},
+      {folder.file("none.dat").toStdString(), pdf(), "Cannot open"},
+      {good, folder.file("plain/out.pdf").toStdString(), "Cannot write"},
+      {good, folder.file("missing/out.pdf").toStdString(), "Cannot write"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run({"--pdf", c.target, c.project}), 2) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(c.target))) << c.message;
+  }
+  // An older report is left as it was.
+  folder.write("out.pdf", "old report");
+  EXPECT_EQ(run({"--pdf", pdf(), project(zeroHeight, "zero.dat")}), 2);
+  EXPECT_EQ(folder.read("out.pdf"), QByteArray("old report"));
+  {
+    test::WritesFail full;
+    EXPECT_EQ(run({"--pdf", pdf(), good}), 2);
+  }
+  EXPECT_EQ(folder.read("out.pdf"), QByteArray("old report"));
+  EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.pdf.*")}, QDir::Files).isEmpty());
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--pdf"},
+                                             {good, "--pdf"},
+                                             {"--paper", "legal", "--pdf", pdf(), good},
+                                             {"--csv", "--pdf", pdf(), good}}) {
+    EXPECT_EQ(run(args), 2);
+    EXPECT_NE(err.str().find("Usage: "), std::string::npos);
+  }
+}
+
+TEST_F(ShopReportPdf, TheProgramWritesItWithoutADisplay) {
+  const std::string path = project(test::exampleRecord());
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(HM_CUTLIST_PROGRAM),
+                {QStringLiteral("--pdf"), QString::fromStdString(pdf()), QStringLiteral("--paper"),
+                 QStringLiteral("letter"), QString::fromStdString(path)});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(pdfText(QString::fromStdString(pdf())).contains(QStringLiteral("10 @ 4 x 5 1/2")));
+}
+
+// A full wall: ten rows of ten bins of different widths. The lists run over several pages and
+// every page says which it is.
+TEST_F(ShopReportPdf, FullWallRunsOverPagesWithEveryLine) {
+  COM_BINREC record = test::exampleRecord();
+  for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < 10; ++c) record.COM_BINVALS[r][c] = 3.0f + 0.25f * (r * 10 + c);
+  }
+  ASSERT_EQ(run({"--pdf", pdf(), "--paper", "letter", project(record)}), 0) << err.str();
+  const QString text = pdfText(QString::fromStdString(pdf()));
+  const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+  ASSERT_GT(pages.size(), 2);
+  for (qsizetype n = 0; n < pages.size(); ++n) {
+    EXPECT_TRUE(pages[n].contains(QStringLiteral("page %1 of %2").arg(n + 1).arg(pages.size())))
+        << n;
+  }
+  const CutListReport lists = computeReport(record);
+  for (const ReportPart& part : lists.parts) {
+    for (const CutLine& line : part.list.lines) {
+      EXPECT_TRUE(text.contains(QString::fromStdString(line.text()))) << line.text();
+    }
+  }
+}
+
+// The drawing keeps inside the page whatever the widths: tiny bins beside long rows, one huge bin,
+// a negative width that makes the row total shorter than its bins.
+TEST(ShopReportLayout, WallDrawingFitsThePageWidth) {
+  const std::vector<BinWidths> walls{
+      test::widthsOf({{1.0f / 64, 1.0f / 64, 900}, {6, 6, 8}}),
+      test::widthsOf({{5000}, {1.0f / 2}}),
+      test::widthsOf({{12, -6, 12}, {6}}),  // drawn wider than the row total
+      test::widthsOf({{12, 12, 12, 12, 12, 12, 12, 12, 12, 12}}),
+  };
+  for (const BinWidths& widths : walls) {
+    COM_BINREC record = test::exampleRecord();
+    record.COM_BINVALS = widths;
+    const ShopReport report = gatherShopReport(record, ShowSpecs(record), "p", "d", "v");
+    for (const double width : {300.0, 523.0}) {
+      for (const ReportSection& section : reportSections(report, width)) {
+        if (section.name != "wall") continue;
+        for (const ReportBlock& block : section.blocks) {
+          QPicture picture;
+          QPainter painter(&picture);
+          block.paint(painter, QRectF(0, 0, width, block.height));
+          painter.end();
+          EXPECT_LE(picture.boundingRect().right(), width + 1) << width;
+          EXPECT_GE(picture.boundingRect().left(), -1);
+        }
+      }
+    }
+  }
+}
+
+TEST(ShopReportLayout, PaginationKeepsHeadingsWithTheirFirstLine) {
+  const auto block = [](double height, bool keep = false) {
+    ReportBlock b;
+    b.height = height;
+    b.keepWithNext = keep;
+    return b;
+  };
+  std::vector<ReportSection> sections(3);
+  sections[0].blocks = {block(20, true), block(50), block(50)};
+  sections[1].blocks = {block(20, true), block(10, true), block(30), block(30)};
+  sections[2].blocks = {block(250), block(10)};
+  sections[1].continued = block(15);  // the title and column names again
+  const ReportPageLayout pages = paginate(sections, 200, 5);
+  ASSERT_EQ(pages.size(), 4u);
+  // Page 1: the first section (120) and, after the gap, not the second one's heading alone:
+  // heading + material + first row (60) would end at 185, which fits.
+  ASSERT_EQ(pages[0].size(), 6u);
+  EXPECT_EQ(pages[0][3].top, 125);
+  EXPECT_EQ(pages[0][3].block, &sections[1].blocks[0]);
+  // The last row of section 2 goes on to page 2 under the section's continuation; the block
+  // taller than a page has one of its own.
+  ASSERT_EQ(pages[1].size(), 2u);
+  EXPECT_EQ(pages[1][0].block, &sections[1].continued);
+  EXPECT_EQ(pages[1][1].block, &sections[1].blocks[3]);
+  EXPECT_EQ(pages[1][1].top, 15);
+  ASSERT_EQ(pages[2].size(), 1u);
+  EXPECT_EQ(pages[2][0].block, &sections[2].blocks[0]);
+  EXPECT_EQ(pages[3][0].top, 0);
+  // Nothing at all still makes one page.
+  EXPECT_EQ(paginate({}, 200, 5).size(), 1u);
+}
+
+}  // namespace
+}  // namespace hm
