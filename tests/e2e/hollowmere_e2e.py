@@ -510,7 +510,7 @@ def first_run_and_typical_road(s: Scenario):
     desk.shot("lists-calculated")
 
     # ... and closing both windows: File -> Exit, then the window manager's close.
-    desk.menu(cut, "Down", "Return")
+    desk.menu(cut, "Up", "Return")  # Exit is the last item, after Print and Export PDF
     desk.wait_gone(cut, "the cut-list window")
     s.close_with_window_manager(layout, "the layout window")
     desk.shot("back-in-project-window")
