@@ -240,7 +240,8 @@ std::vector<Item> itemsOf(const SheetStock& stock, const std::vector<SheetPart>&
 
 }  // namespace
 
-SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts) {
+SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
+                     std::size_t mostRounds) {
   const Region region = usable(stock);
   SheetPlan plan;
   const std::vector<Item> items = itemsOf(stock, parts, region, &plan.tooLarge);
@@ -275,7 +276,7 @@ SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& part
   // kept when they save a sheet. A fixed seed and a fixed number of rounds (fewer for more parts)
   // keep the result the same on every run and the time bounded.
   std::mt19937 random(1987);
-  const std::size_t rounds = std::min<std::size_t>(800, 80000 / items.size());
+  const std::size_t rounds = std::min<std::size_t>(mostRounds, 80000 / items.size());
   for (std::size_t round = 0; round < rounds; ++round) {
     std::vector<Item> order = bestOrder;
     const std::size_t changes = 1 + random() % std::max<std::size_t>(1, order.size() / 8);

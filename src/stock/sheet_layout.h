@@ -54,7 +54,9 @@ struct SheetPlan {
 // Lays out every part that fits on as few sheets as the strategies find. Throws
 // std::invalid_argument for a size not above 0 (or above kLargestSheetSize for the sheet), a
 // negative kerf or trim, a negative quantity or more than kMostSheetParts parts.
-SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts);
+// `mostRounds` bounds the tries at improving the best layout (fewer for many parts).
+SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
+                     std::size_t mostRounds = 800);
 
 // A lower bound on the sheets the parts that fit need: their area with kerf, and the parts that
 // cannot share a sheet with each other (Martello & Vigo's large-item count).

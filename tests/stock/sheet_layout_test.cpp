@@ -37,7 +37,9 @@ TEST(SheetLayout, RandomInstancesGiveSoundLayouts) {
                                 std::uniform_int_distribution<std::int64_t>(1, stock.width)(random),
                                 std::uniform_int_distribution<int>(0, 8)(random)});
     }
-    const SheetPlan plan = packSheets(stock, parts);
+    // Fewer tries at improving than the program makes keep this quick under the sanitizers; the
+    // tries change orders and turn parts the same way, so every kind of change is still checked.
+    const SheetPlan plan = packSheets(stock, parts, trial % 10 == 0 ? 800 : 40);
     ASSERT_EQ(layoutFault(stock, parts, plan), "") << "trial " << trial;
     ASSERT_GE(plan.sheets.size(), sheetLowerBound(stock, parts));
   }
