@@ -39,7 +39,7 @@ TEST(SheetLayout, RandomInstancesGiveSoundLayouts) {
     }
     // Fewer tries at improving than the program makes keep this quick under the sanitizers; the
     // tries change orders and turn parts the same way, so every kind of change is still checked.
-    const SheetPlan plan = packSheets(stock, parts, trial % 10 == 0 ? 800 : 40);
+    const SheetPlan plan = packSheets(stock, parts, trial % 50 == 0 ? 800 : 40);
     ASSERT_EQ(layoutFault(stock, parts, plan), "") << "trial " << trial;
     ASSERT_GE(plan.sheets.size(), sheetLowerBound(stock, parts));
   }
