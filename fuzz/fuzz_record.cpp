@@ -6,11 +6,11 @@
 #include "fuzz_support.h"
 #include "layout/row_bars.h"
 #include "measure/tape.h"
-#include "parts/battens.h"
 #include "parts/cut_lists.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
 #include "report/cutlist_report.h"
+#include "stock/batten_stock.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -181,12 +181,22 @@ std::optional<std::vector<std::size_t>> csvShape(std::string_view csv) {
 void checkReport(const CutListReport& report) {
   std::size_t lines = 0;
   for (const ReportPart& part : report.parts) lines += part.list.lines.size();
+  // "Sheets", then per material its heading, each sheet with its lines, the parts too large; or
+  // one line saying there is nothing; and the closing empty line.
+  std::size_t sheetLines = 2 + (report.sheets.empty() ? 1 : 0);
+  for (const MaterialSheets& m : report.sheets) {
+    sheetLines += 1 + tooLargeLines(m).size();
+    for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
+      sheetLines += 1 + sheetPartLines(m, s).size();
+    }
+  }
 
   std::ostringstream text;
   writeTextReport(report, text);
   const std::string t = text.str();
   const auto newlines = static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n'));
-  HM_FUZZ_CHECK(newlines == 2 + report.bins.size() + 3 * report.parts.size() + lines, t);
+  HM_FUZZ_CHECK(newlines == 2 + report.bins.size() + 3 * report.parts.size() + lines + sheetLines,
+                t);
   HM_FUZZ_CHECK(t.find('\r') == std::string::npos, t);
 
   std::ostringstream csv;
@@ -194,6 +204,7 @@ void checkReport(const CutListReport& report) {
   const std::optional<std::vector<std::size_t>> shape = csvShape(csv.str());
   HM_FUZZ_CHECK(shape.has_value(), csv.str());
   HM_FUZZ_CHECK(shape->size() == 1 + report.bins.size() + lines, csv.str());
+  // Each size comes as its tape text and as a decimal: seven fields a row.
   HM_FUZZ_CHECK(std::all_of(shape->begin(), shape->end(), [](std::size_t n) { return n == 7; }),
                 csv.str());
 }

@@ -3,12 +3,13 @@
 #include "core/app_version.h"
 #include "core/com_state.h"
 #include "measure/edit_tape.h"
-#include "parts/battens.h"
 #include "parts/entry_checks.h"
 #include "platform/guard.h"
 #include "platform/services.h"
 #include "report/cutlist_report.h"
 #include "report/report_pages.h"
+#include "stock/batten_stock.h"
+#include "tfm_sheet_layouts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -221,6 +222,7 @@ Tfm_CutList::Tfm_CutList()
   buildControls(client());
   buildTabOrder();
   buildReportMenus();
+  buildStockMenu();
   setChanged(true);
   guarded([this] { FormCreate(); });
   guarded([this] { FormResize(); });
@@ -594,6 +596,31 @@ void Tfm_CutList::btnDoCalcsClick() {
   setChanged(false);
 }
 
+void Tfm_CutList::buildStockMenu() {
+  // Between File and Help, so that the menus of every work window keep their places.
+  miStock = new QMenu(QStringLiteral("Stock"), menuBar());
+  miStock->setObjectName(QStringLiteral("miStock"));
+  menuBar()->insertMenu(miHelp->menuAction(), miStock);
+  miSheetLayouts = miStock->addAction(QStringLiteral("Sheet Layouts..."));
+  miSheetLayouts->setObjectName(QStringLiteral("miSheetLayouts"));
+  connect(miSheetLayouts, &QAction::triggered, this,
+          [this] { guarded([this] { miSheetLayoutsClick(); }); });
+}
+
+void Tfm_CutList::miSheetLayoutsClick() {
+  // The layouts use the lists of what the edits say now, checked as a calculation checks them.
+  commitPendingEntry();
+  if (!EditsPass()) return;
+  const BinSpecs specs = currentSpecs();
+  std::vector<NamedCutList> lists{{"Side", ShowSides(specs, bins_)},
+                                  {"Front", ShowFronts(specs, bins_)},
+                                  {"Back", ShowBacks(specs, bins_)},
+                                  {"Base", ShowBases(specs, bins_)},
+                                  {"Divider", ShowDividers(specs, bins_)}};
+  Tfm_SheetLayouts window(std::move(lists), this);
+  runChild(window);
+}
+
 bool Tfm_CutList::listsOnShow() {
   if (!changed_) {
     // An entry still being typed counts: leaving it may change the record, or be refused.
@@ -608,7 +635,7 @@ bool Tfm_CutList::listsOnShow() {
 ShopReport Tfm_CutList::shopReport() const {
   return gatherShopReport(COM_BINDATA, currentSpecs(), COM_PRJNAME.toStdString(),
                           services().clock->now().date().toString(Qt::ISODate).toStdString(),
-                          GetAppVersion().toStdString());
+                          GetAppVersion().toStdString(), savedSheetStock());
 }
 
 void Tfm_CutList::miPrintClick() {
@@ -644,7 +671,7 @@ void Tfm_CutList::miCopyListsClick() {
   if (!listsOnShow()) return;
   std::ostringstream text;
   text << "Project: " << printableText(COM_PRJNAME.toStdString()) << "\n\n";
-  writeTextReport(computeReport(COM_BINDATA, currentSpecs()), text);
+  writeTextReport(computeReport(COM_BINDATA, currentSpecs(), savedSheetStock()), text);
   QGuiApplication::clipboard()->setText(QString::fromStdString(text.str()));
 }
 

@@ -56,6 +56,9 @@ class Tfm_CutList : public WorkWindow {
   bool EditsPass();
   void btnDoCalcsClick();
 
+  // Stock > Sheet Layouts: the bin parts of the current specification laid out on sheets.
+  void miSheetLayoutsClick();
+
   // The result controls never keep the focus, so they cannot be typed into.
   void EditEnter(QWidget* sender, Qt::FocusReason reason);
   void EditExit(QWidget* sender);
@@ -108,6 +111,8 @@ class Tfm_CutList : public WorkWindow {
   QLineEdit* edBatThk = nullptr;
   QFrame* pnWarn = nullptr;
   QPushButton* btnDoCalcs = nullptr;
+  QMenu* miStock = nullptr;
+  QAction* miSheetLayouts = nullptr;
   QFrame* pnCutList = nullptr;
   QLabel* lbSide = nullptr;
   QLineEdit* edSide = nullptr;
@@ -140,6 +145,7 @@ class Tfm_CutList : public WorkWindow {
 
   void buildControls(QWidget* client);
   void buildTabOrder();
+  void buildStockMenu();
   void buildReportMenus();
   // Brings the lists on show up to date with the specification; false when that was refused
   // (the user has been told why).

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kBoardLength = 96.0;
 // Pieces that fit on a board are packed in 64ths, so the packing adds and compares exactly.
-constexpr int kBoardSixtyFourths = 96 * 64;
+constexpr std::int64_t kBoardSixtyFourths = 96 * 64;
 
 bool noBattens(const BinSpecs& specs) { return trimBlanks(specs.edBatMat).empty(); }
 
@@ -37,9 +37,9 @@ std::string wholeNumberText(double value) {
   return std::string(buf.data(), end);
 }
 
-double battenBoards(const BinsRequired& bins) {
+double battenBoards(const BinsRequired& bins, const BoardCounter& count) {
   double boards = 0;
-  std::vector<int> pieces;  // in 64ths, each at most one board
+  std::vector<std::int64_t> pieces;  // in 64ths, each at most one board
   for (const BinEntry& e : bins) {
     const float piece = toSingle(static_cast<double>(readLength(e.width, "Bin width")) + 0.125);
     if (!(piece > 0.0f)) continue;  // nothing to cut
@@ -47,31 +47,21 @@ double battenBoards(const BinsRequired& bins) {
       boards += static_cast<double>(std::max(0, e.quantity)) * std::ceil(piece / kBoardLength);
       continue;
     }
-    // At most 96 here, so the count of 64ths fits an int; a width that is not a whole number of
-    // 64ths is rounded up, never cut short.
-    const int sixtyFourths = static_cast<int>(std::ceil(static_cast<double>(piece) * 64.0));
+    // At most 96 here, so the count of 64ths fits; a width that is not a whole number of 64ths
+    // is rounded up, never cut short.
+    const auto sixtyFourths =
+        static_cast<std::int64_t>(std::ceil(static_cast<double>(piece) * 64.0));
     pieces.insert(pieces.end(), static_cast<std::size_t>(std::max(0, e.quantity)), sixtyFourths);
   }
-
-  std::sort(pieces.begin(), pieces.end(), std::greater<>());
-  std::vector<int> room;  // what is left of each board opened so far
-  for (const int piece : pieces) {
-    const auto board =
-        std::find_if(room.begin(), room.end(), [piece](int left) { return left >= piece; });
-    if (board != room.end()) {
-      *board -= piece;
-    } else {
-      room.push_back(kBoardSixtyFourths - piece);
-    }
-  }
-  return boards + static_cast<double>(room.size());
+  if (pieces.empty()) return boards;
+  return boards + static_cast<double>(count(pieces, kBoardSixtyFourths));
 }
 
-CutList ShowBatM(const BinSpecs& specs, const BinsRequired& bins) {
+CutList ShowBatM(const BinSpecs& specs, const BinsRequired& bins, const BoardCounter& count) {
   if (noBattens(specs)) return CutList{"Batten Material:", "N/a", {}};
   CutList list{"Batten Stock:", battenDetail(specs), {}};
   const float height = readLength(specs.edBinHigh, specFieldLabel(SpecField::BinHigh));
-  list.lines.push_back(CutLine{wholeNumberText(battenBoards(bins)),
+  list.lines.push_back(CutLine{wholeNumberText(battenBoards(bins, count)),
                                sizeText(static_cast<double>(height) + 0.125), "96"});
   return list;
 }

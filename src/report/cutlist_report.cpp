@@ -7,6 +7,8 @@
 #include "platform/errors.h"
 #include "report/report_pages.h"
 #include "report/shop_report.h"
+#include "stock/batten_stock.h"
+#include "stock/pack_command.h"
 
 #include <QDate>
 #include <QFile>
@@ -30,7 +32,8 @@ constexpr std::string_view kCsvHeader =
     "part,quantity,first size,first size (decimal),second size,second size (decimal),material";
 
 constexpr std::string_view kUsage =
-    "Usage: hollowmere-cutlist [--csv] PROJECT.dat\n"
+    "Usage: hollowmere-cutlist [--csv|--json] [--sheet LxW] [--kerf K] [--trim T] [--no-rotate]\n"
+    "                          PROJECT.dat\n"
     "       hollowmere-cutlist --pdf OUT.pdf [--paper letter|a4] PROJECT.dat\n"
     "       hollowmere-cutlist --help\n";
 
@@ -51,6 +54,11 @@ constexpr std::string_view kHelp =
     "  --paper letter|a4\n"
     "            the paper of the PDF; by default Letter in the United States and Canada and A4\n"
     "            elsewhere, as the system locale says\n"
+    "  --json    print everything as JSON: the lists, the batten stock and the sheet layouts\n"
+    "            with the position and size of every part\n"
+    "  --sheet LxW, --kerf K, --trim T, --no-rotate\n"
+    "            the sheets the bin parts are laid out on (tape measurements, e.g.\n"
+    "            --sheet \"96x48\" --kerf 1/8); they override the settings of the program\n"
     "  --help    show this help and exit\n"
     "\n"
     "Exit status: 0 when the lists were printed; 2 when the command line is wrong, the project\n"
@@ -98,13 +106,109 @@ void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
       << (secondIsSize ? decimalOf(second) : std::string()) << ',' << csvField(material) << "\r\n";
 }
 
+// Per material its heading, then each sheet with its parts, then the parts too large.
+void writeSheetsText(const CutListReport& report, std::ostream& out) {
+  out << "Sheets\n";
+  if (report.sheets.empty()) out << "No parts to cut from sheets\n";
+  for (const MaterialSheets& m : report.sheets) {
+    out << printable(sheetHeading(m, report.stock)) << '\n';
+    for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
+      out << "Sheet " << s + 1 << '\n';
+      for (const std::string& line : sheetPartLines(m, s)) out << printable(line) << '\n';
+    }
+    for (const std::string& line : tooLargeLines(m)) {
+      out << "Too large for the sheet: " << printable(line) << '\n';
+    }
+  }
+  out << '\n';
+}
+
+// A length in 64ths as a JSON number of units: 1/64 is 0.015625, so six decimals are exact.
+std::string unitsJson(std::int64_t sixtyFourths) {
+  return scaledText(sixtyFourths * 15625, 1000000);
+}
+
+void writeCutLinesJson(const CutList& list, std::ostream& out) {
+  out << "\"title\": " << jsonString(list.title) << ", \"detail\": " << jsonString(list.detail)
+      << ", \"lines\": [";
+  for (std::size_t i = 0; i < list.lines.size(); ++i) {
+    const CutLine& line = list.lines[i];
+    out << (i ? ", " : "") << "{\"quantity\": " << jsonString(line.quantity)
+        << ", \"first\": " << jsonString(line.first) << ", \"second\": " << jsonString(line.second)
+        << "}";
+  }
+  out << "]";
+}
+
 }  // namespace
+
+void writeJsonReport(const CutListReport& report, std::ostream& out) {
+  out << "{\n  \"bins\": [";
+  for (std::size_t i = 0; i < report.bins.size(); ++i) {
+    out << (i ? ", " : "") << "{\"quantity\": " << report.bins[i].quantity
+        << ", \"width\": " << jsonString(report.bins[i].width) << "}";
+  }
+  out << "],\n  \"lists\": [";
+  for (std::size_t i = 0; i < report.parts.size(); ++i) {
+    out << (i ? ",\n    " : "\n    ") << "{\"name\": " << jsonString(report.parts[i].name) << ", ";
+    writeCutLinesJson(report.parts[i].list, out);
+    out << "}";
+  }
+  out << "],\n  \"battenStock\": ";
+  const auto batten = std::find_if(report.parts.begin(), report.parts.end(),
+                                   [](const ReportPart& p) { return p.name == "Batten Material"; });
+  if (batten == report.parts.end() || batten->list.lines.empty()) {
+    out << "null";
+  } else {
+    const CutLine& line = batten->list.lines.front();
+    out << "{\"boards\": " << line.quantity << ", \"width\": " << jsonString(line.first)
+        << ", \"length\": " << jsonString(line.second)
+        << ", \"material\": " << jsonString(batten->list.detail) << "}";
+  }
+  const SheetStock& st = report.stock;
+  out << ",\n  \"stock\": {\"sheetLength\": " << unitsJson(st.length)
+      << ", \"sheetWidth\": " << unitsJson(st.width) << ", \"kerf\": " << unitsJson(st.kerf)
+      << ", \"trim\": " << unitsJson(st.trim) << ", \"rotate\": " << (st.rotate ? "true" : "false")
+      << "},\n  \"sheets\": [";
+  for (std::size_t m = 0; m < report.sheets.size(); ++m) {
+    const MaterialSheets& ms = report.sheets[m];
+    out << (m ? ",\n    " : "\n    ") << "{\"material\": " << jsonString(ms.material)
+        << ", \"count\": " << ms.plan.sheets.size() << ", \"tooLarge\": [";
+    for (std::size_t i = 0; i < ms.plan.tooLarge.size(); ++i) {
+      const SheetPart& sp = ms.parts[ms.plan.tooLarge[i]];
+      out << (i ? ", " : "") << "{\"name\": " << jsonString(sp.name)
+          << ", \"quantity\": " << sp.quantity << ", \"length\": " << unitsJson(sp.length)
+          << ", \"width\": " << unitsJson(sp.width) << "}";
+    }
+    out << "], \"layouts\": [";
+    for (std::size_t s = 0; s < ms.plan.sheets.size(); ++s) {
+      out << (s ? ",\n      " : "\n      ") << "{\"parts\": [";
+      const auto& parts = ms.plan.sheets[s].parts;
+      for (std::size_t j = 0; j < parts.size(); ++j) {
+        const PlacedPart& p = parts[j];
+        out << (j ? ",\n        " : "\n        ")
+            << "{\"name\": " << jsonString(ms.parts[p.part].name) << ", \"x\": " << unitsJson(p.x)
+            << ", \"y\": " << unitsJson(p.y) << ", \"length\": " << unitsJson(p.length)
+            << ", \"width\": " << unitsJson(p.width)
+            << ", \"rotated\": " << (p.rotated ? "true" : "false") << "}";
+      }
+      out << "]}";
+    }
+    out << "]}";
+  }
+  out << "]\n}\n";
+}
 
 CutListReport computeReport(const COM_BINREC& record) {
   return computeReport(record, ShowSpecs(record));
 }
 
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs) {
+  return computeReport(record, specs, sheetStock(SheetSettings{}));
+}
+
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const SheetStock& stock) {
   CutListReport report;
   report.bins = ShowBins(record.COM_BINVALS);
   const BinsRequired& bins = report.bins;
@@ -116,6 +220,11 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs) {
   report.parts.push_back({kBattenStockPart, ShowBatM(specs, bins)});
   report.parts.push_back({"Batten (Wall)", ShowBatW(specs, record)});
   report.parts.push_back({"Batten (Bin)", ShowBatB(specs, bins)});
+  report.stock = stock;
+  std::vector<NamedCutList> binParts;
+  for (std::size_t i = 0; i < 5; ++i)
+    binParts.emplace_back(report.parts[i].name, report.parts[i].list);
+  report.sheets = planSheets(binParts, stock);
   return report;
 }
 
@@ -130,6 +239,7 @@ void writeTextReport(const CutListReport& report, std::ostream& out) {
     for (const CutLine& line : part.list.lines) out << printable(line.text()) << '\n';
     out << '\n';
   }
+  writeSheetsText(report, out);
 }
 
 void writeCsvReport(const CutListReport& report, std::ostream& out) {
@@ -161,6 +271,8 @@ COM_BINREC readProjectRecord(const std::string& path) {
 
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool csv = false;
+  bool json = false;
+  SheetSettings sheets = loadSheetSettings();
   std::optional<std::string> pdf;
   std::optional<Paper> paper;
   bool optionsEnded = false;
@@ -186,6 +298,20 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     }
     if (arg == "--csv") {
       csv = true;
+    } else if (arg == "--json") {
+      json = true;
+    } else if (arg == "--no-rotate") {
+      sheets.rotate = false;
+    } else if (arg == "--sheet") {
+      const auto size = value();
+      const auto x = size ? size->find_first_of("xX") : std::string::npos;
+      if (x == std::string::npos) return usageError("--sheet takes LENGTHxWIDTH, e.g. 96x48");
+      sheets.length = size->substr(0, x);
+      sheets.width = size->substr(x + 1);
+    } else if (arg == "--kerf" || arg == "--trim") {
+      const auto measurement = value();
+      if (!measurement) return usageError(arg + " needs a measurement");
+      (arg == "--kerf" ? sheets.kerf : sheets.trim) = *measurement;
     } else if (arg == "--pdf") {
       pdf = value();
       if (!pdf || pdf->empty()) return usageError("--pdf needs the name of the PDF file");
@@ -204,6 +330,11 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
   if (csv && pdf) return usageError("--csv and --pdf cannot be used together");
   const std::string& path = files.front();
+  if (json && (csv || pdf)) return usageError("--json cannot be used with --csv or --pdf");
+  if (const std::string fault = sheetSettingsFault(sheets); !fault.empty()) {
+    err << kProgram << ": " << printable(fault) << '\n';
+    return 2;
+  }
 
   ShopReport report;
   try {
@@ -224,9 +355,9 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (pdf) {
       report = gatherShopReport(record, specs, projectNameOf(path),
                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                GetAppVersion().toStdString());
+                                GetAppVersion().toStdString(), sheetStock(sheets));
     } else {
-      report.lists = computeReport(record, specs);
+      report.lists = computeReport(record, specs, sheetStock(sheets));
     }
   } catch (const IoError& e) {
     err << kProgram << ": " << printable(e.what()) << '\n';
@@ -246,6 +377,8 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
   if (csv) {
     writeCsvReport(report.lists, out);
+  } else if (json) {
+    writeJsonReport(report.lists, out);
   } else {
     writeTextReport(report.lists, out);
   }

@@ -2,6 +2,7 @@
 
 #include "core/project_record.h"
 #include "parts/cut_lists.h"
+#include "stock/stock_sheets.h"
 
 #include <iosfwd>
 #include <string>
@@ -19,22 +20,33 @@ struct ReportPart {
 
 struct CutListReport {
   BinsRequired bins;
-  std::vector<ReportPart> parts;  // Side, Front, Back, Base, Divider, and the three battens
+  std::vector<ReportPart> parts;       // Side, Front, Back, Base, Divider, and the three battens
+  SheetStock stock;                    // the sheets the bin parts are laid out on
+  std::vector<MaterialSheets> sheets;  // per material and thickness of the bin parts
 };
 
 // All lists of the record, with its texts as the window's edits get them. The record is assumed
 // to pass EditsPass; a text that is not a number throws ConversionError or ArithmeticError
 // naming the field.
 CutListReport computeReport(const COM_BINREC& record);
-// The same with the specification texts as the window's edits hold them.
+// The same with the specification texts as the window's edits hold them, on the default sheets.
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs);
+// The same with the bin parts laid out on sheets of `stock`.
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const SheetStock& stock);
 
 // The names of the parts as computeReport lists them.
 inline constexpr const char* kBattenStockPart = "Batten Material";
 
 // "Bins Required" with one "quantity<TAB>width" line per entry, then for each part its two caption
-// lines and its lines; every block ends with an empty line.
+// lines and its lines; every block ends with an empty line. Then "Sheets": per material a heading
+// ("1/2 Pine: 2 sheets of 96 x 48") and each sheet's parts.
 void writeTextReport(const CutListReport& report, std::ostream& out);
+
+// Everything as one JSON object for scripts: the bins required, every list with its caption and
+// lines, the batten stock's board count, and the sheets with every placed part's position and
+// size (in units, as decimals).
+void writeJsonReport(const CutListReport& report, std::ostream& out);
 
 // RFC 4180: a header line part,quantity,first size,first size (decimal),second size,second size
 // (decimal),material, then one row per line of every list (the bins required with their width as
@@ -45,10 +57,10 @@ void writeCsvReport(const CutListReport& report, std::ostream& out);
 // naming the file when it cannot be opened or is shorter than one record.
 COM_BINREC readProjectRecord(const std::string& path);
 
-// The command line: [--csv] PROJECT.dat, --pdf OUT.pdf [--paper letter|a4] PROJECT.dat, or
-// --help. Returns the exit status: 0 when the lists were printed or the PDF written, 2 on any
-// failure (told on `err`, nothing printed on `out`, no PDF left behind). The PDF needs a
-// QGuiApplication.
+// The command line: [--csv|--json] PROJECT.dat, --pdf OUT.pdf [--paper letter|a4] PROJECT.dat, or
+// --help; --sheet LxW, --kerf K, --trim T and --no-rotate override the "Stock" settings. Returns
+// the exit status: 0 when the lists were printed or the PDF written, 2 on any failure (told on
+// `err`, nothing printed on `out`, no PDF left behind). The PDF needs a QGuiApplication.
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The project's name from its file's path: the file name without ".dat".

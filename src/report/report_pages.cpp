@@ -3,6 +3,7 @@
 #include "core/settings_store.h"
 #include "parts/cut_lists.h"
 #include "platform/errors.h"
+#include "report/sheet_drawing.h"
 
 #include <QFile>
 #include <QFont>
@@ -443,6 +444,57 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
   return pages;
 }
 
+// "Sheets": per material its heading, then one diagram per sheet, drawn to scale, with the list
+// of what it holds beside it; the parts too large for the sheet are named under the heading.
+ReportSection sheetsSection(const ShopReport& report, double width) {
+  ReportSection s{"sheets", {heading(QStringLiteral("Sheets"))}, {}};
+  const CutListReport& lists = report.lists;
+  if (lists.sheets.empty()) {
+    s.blocks.push_back(paragraph(QStringLiteral("No parts to cut from sheets."), width));
+    return s;
+  }
+  const SheetStock stock = lists.stock;
+  const double drawWidth = width * 0.62;
+  const double drawHeight = drawWidth * static_cast<double>(stock.width) /
+                            static_cast<double>(std::max<std::int64_t>(1, stock.length));
+  const QFont label = reportFont(10, true);
+  const QFont body = reportFont(9);
+  constexpr double kLabel = 16;
+  constexpr double kLine = 12;
+  for (const MaterialSheets& m : lists.sheets) {
+    s.blocks.push_back(paragraph(qs(sheetHeading(m, stock)), width, true));
+    for (const std::string& line : tooLargeLines(m)) {
+      s.blocks.push_back(
+          paragraph(QStringLiteral("Too large for the sheet: ") + qs(line), width, true, kGrey));
+    }
+    const std::size_t count = m.plan.sheets.size();
+    for (std::size_t n = 0; n < count; ++n) {
+      const std::vector<std::string> lines = sheetPartLines(m, n);
+      ReportBlock b;
+      b.height = kLabel + std::max(drawHeight, static_cast<double>(lines.size()) * kLine) + 8;
+      b.paint = [m, n, count, lines, stock, drawWidth, drawHeight, label, body](
+                    QPainter& p, const QRectF& area) {
+        p.setPen(kInk);
+        p.setFont(label);
+        p.drawText(QRectF(area.left(), area.top(), area.width(), kLabel),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Sheet %1 of %2").arg(n + 1).arg(count));
+        const double top = area.top() + kLabel;
+        drawSheet(p, m, n, stock, QRectF(area.left(), top, drawWidth, drawHeight));
+        p.setPen(kInk);
+        p.setFont(body);
+        const double left = area.left() + drawWidth + 10;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          p.drawText(QRectF(left, top + static_cast<double>(i) * kLine, area.right() - left, kLine),
+                     Qt::AlignLeft | Qt::AlignVCenter, qs(lines[i]));
+        }
+      };
+      s.blocks.push_back(std::move(b));
+    }
+  }
+  return s;
+}
+
 std::vector<ReportSection> reportSections(const ShopReport& report, double width) {
   std::vector<ReportSection> sections;
   sections.push_back(titleSection(report));
@@ -452,6 +504,7 @@ std::vector<ReportSection> reportSections(const ShopReport& report, double width
   for (const ReportPart& part : report.lists.parts) {
     sections.push_back(listSection(part, report, width));
   }
+  sections.push_back(sheetsSection(report, width));
   return sections;
 }
 

@@ -68,7 +68,8 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
                           double gap);
 
 // The sections of the report for a page `width` points wide inside the margins: the
-// specification, the drawing of the wall, "Bins Required", every list and the batten stock.
+// specification, the drawing of the wall, "Bins Required", every list, the batten stock and one
+// diagram per sheet of the sheet layouts.
 std::vector<ReportSection> reportSections(const ShopReport& report, double width);
 
 // Draws the whole report on `device`, page after page, with a header on each (program, project,

@@ -30,11 +30,12 @@ struct ShopReport {
 };
 
 // All that the report shows for `record` with the specification texts `specs` (those of the
-// window's edits, or the record's own). Throws as computeReport does on a text that is not a
-// number; the caller runs EditsPass first.
+// window's edits, or the record's own), the bin parts laid out on sheets of `stock`. Throws as
+// computeReport does on a text that is not a number; the caller runs EditsPass first.
 ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
                             const std::string& projectName, const std::string& dateText,
-                            const std::string& versionText);
+                            const std::string& versionText,
+                            const SheetStock& stock = sheetStock(SheetSettings{}));
 
 // The text without control characters, which a damaged file may hold: they must not reach a
 // terminal, the clipboard or a page.

@@ -2,6 +2,8 @@
 #include "core/com_state.h"
 #include "core/project_file.h"
 #include "core/project_record.h"
+#include "core/settings_store.h"
+#include "cutlist/tfm_sheet_layouts.h"
 #include "support/example_record.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
@@ -649,6 +651,42 @@ TEST_F(CutListWindowTest, EveryResultLineIsShownWholeAndLegible) {
           << name << ": " << b.text().toStdString();
     }
   }
+}
+
+}  // namespace
+}  // namespace hm
+
+namespace hm {
+namespace {
+
+TEST_F(CutListWindowTest, StockMenuOpensTheSheetLayoutsOfWhatTheEditsSay) {
+  setSettingsFolder(folder.path());
+  openProject(exampleRecord());
+  Tfm_CutList& w = start();
+  ASSERT_NE(w.findChild<QAction*>(QStringLiteral("miSheetLayouts")), nullptr);
+  typeInto(w.edBinDeep, QStringLiteral("30"));  // still in the edit: the entry counts
+  std::vector<std::string> sides;
+  fakes.modal.scripts.push_back([&](QWidget& child) {
+    auto& layouts = dynamic_cast<Tfm_SheetLayouts&>(child);
+    for (const MaterialSheets& m : layouts.layouts()) {
+      for (const SheetPart& p : m.parts) {
+        if (p.name == "Side") sides.push_back(tapeText(p.length) + " x " + tapeText(p.width));
+      }
+    }
+    return 0;
+  });
+  w.miSheetLayouts->trigger();
+  EXPECT_EQ(fakes.modal.ran, std::vector<QString>{QStringLiteral("Tfm_SheetLayouts")});
+  EXPECT_EQ(sides, std::vector<std::string>{"4 x 29 1/2"});
+  EXPECT_EQ(w.edBinDeep->text(), QStringLiteral("30"));
+
+  // A specification that would stop a calculation stops the layouts too, with the same message.
+  COM_BINDATA.COM_BINMAT = "0";
+  w.ShowSpecs();
+  fakes.modal.ran.clear();
+  w.miSheetLayouts->trigger();
+  EXPECT_TRUE(fakes.modal.ran.empty());
+  EXPECT_FALSE(fakes.dialogs.shown.empty());
 }
 
 }  // namespace

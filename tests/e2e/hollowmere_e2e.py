@@ -116,6 +116,20 @@ Batten (Bin):
 1 @ 1 1/2 x 12 1/2
 1 @ 1 1/2 x 12
 
+Sheets
+0.5 ?: 1 sheet of 96 x 48
+Sheet 1
+Side: 6 @ 5 1/2 x 5 1/2
+Front: 1 @ 2 3/4 x 6
+Front: 1 @ 2 3/4 x 12 1/2
+Front: 1 @ 2 3/4 x 12
+Back: 1 @ 5 1/2 x 5
+Back: 1 @ 5 1/2 x 11 1/2
+Back: 1 @ 5 1/2 x 11
+Base: 1 @ 5 x 5
+Base: 1 @ 5 x 11 1/2
+Base: 1 @ 5 x 11
+
 """
 
 

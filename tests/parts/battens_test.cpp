@@ -1,6 +1,7 @@
 #include "parts/battens.h"
 #include "measure/tape.h"
 #include "platform/errors.h"
+#include "stock/batten_stock.h"
 #include "support/example_record.h"
 
 #include <gtest/gtest.h>

@@ -49,7 +49,17 @@ constexpr const char* kExampleText =
     "Dividers: \n1/4 Ply\n3 @ 3 3/8 x 5 1/2\n1 @ 3 3/8 x 7 1/2\n1 @ 3 3/8 x 11 1/2\n\n"
     "Batten Stock:\n3/4 Oak\n1 @ 4 1/8 x 96\n\n"
     "Batten (Wall):\n3/4 Oak\n2 @ 3 x 20\n\n"
-    "Batten (Bin):\n3/4 Oak\n3 @ 1 3/4 x 6\n1 @ 1 3/4 x 8\n1 @ 1 3/4 x 12\n\n";
+    "Batten (Bin):\n3/4 Oak\n3 @ 1 3/4 x 6\n1 @ 1 3/4 x 8\n1 @ 1 3/4 x 12\n\n"
+    "Sheets\n"
+    "1/2 Pine: 1 sheet of 96 x 48\n"
+    "Sheet 1\n"
+    "Side: 10 @ 4 x 5 1/2\n"
+    "Front: 3 @ 2 x 6\nFront: 1 @ 2 x 8\nFront: 1 @ 2 x 12\n"
+    "Back: 3 @ 4 x 5\nBack: 1 @ 4 x 7\nBack: 1 @ 4 x 11\n"
+    "Base: 3 @ 5 x 5\nBase: 1 @ 5 x 7\nBase: 1 @ 5 x 11\n"
+    "1/4 Ply: 1 sheet of 96 x 48\n"
+    "Sheet 1\n"
+    "Divider: 3 @ 3 3/8 x 5 1/2\nDivider: 1 @ 3 3/8 x 7 1/2\nDivider: 1 @ 3 3/8 x 11 1/2\n\n";
 
 TEST_F(CutListCommand, PrintsTheWorkedExampleAsText) {
   const std::string path = project(test::exampleRecord());
@@ -72,7 +82,60 @@ TEST_F(CutListCommand, NewProjectWithoutDividersShowsEmptyLists) {
             "Dividers:\nN/A\n\n"
             "Batten Material:\nN/a\n\n"
             "Batten (Wall):\nN/A\n\n"
-            "Batten (Bin):\nN/A\n\n");
+            "Batten (Bin):\nN/A\n\n"
+            "Sheets\nNo parts to cut from sheets\n\n");
+}
+
+TEST_F(CutListCommand, SheetOptionsChangeTheLayoutsAndBadOnesAreRefused) {
+  COM_BINREC record = test::exampleRecord();
+  record.COM_BINDEEP = "30";  // sides of 4 x 29 1/2: too long for a 24 x 24 sheet
+  const std::string path = project(record);
+  ASSERT_EQ(run({"--sheet", "24x24", "--kerf", "0", "--trim", "1/4", path}), 0) << err.str();
+  EXPECT_NE(out.str().find("1/2 Pine: 1 sheet of 24 x 24\nSheet 1\nFront: 3 @ 2 x 6\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("Too large for the sheet: Side: 10 @ 4 x 29 1/2\n"), std::string::npos);
+  // On a 30 x 24 sheet the sides fit only turned, across the grain.
+  ASSERT_EQ(run({"--sheet", "30x24", path}), 0);
+  EXPECT_EQ(out.str().find("Too large"), std::string::npos);
+  ASSERT_EQ(run({"--sheet", "30x24", "--no-rotate", path}), 0);
+  EXPECT_NE(out.str().find("Too large for the sheet: Side: 10 @ 4 x 29 1/2\n"), std::string::npos);
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--sheet", "96", path},
+                                             {"--sheet", "0x48", path},
+                                             {"--kerf", "1/3", path},
+                                             {"--trim", "-1", path},
+                                             {"--trim", "24", path},
+                                             {"--kerf"},
+                                             {"--csv", "--json", path}}) {
+    EXPECT_EQ(run(args), 2) << args[0];
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(err.str().empty());
+  }
+  EXPECT_NE((run({"--kerf", "1/3", path}), err.str()).find("Kerf: \"1/3\""), std::string::npos);
+}
+
+TEST_F(CutListCommand, JsonHasTheListsTheBattenCountAndEveryPlacedPart) {
+  ASSERT_EQ(run({"--json", "--sheet", "48x24", project(test::exampleRecord())}), 0) << err.str();
+  const std::string json = out.str();
+  for (const char* piece :
+       {"\"bins\": [{\"quantity\": 3, \"width\": \"6\"}",
+        "{\"name\": \"Side\", \"title\": \"Sides: \", \"detail\": \"1/2 Pine\", \"lines\": "
+        "[{\"quantity\": \"10\", \"first\": \"4\", \"second\": \"5 1/2\"}]}",
+        "\"battenStock\": {\"boards\": 1, \"width\": \"4 1/8\", \"length\": \"96\"",
+        "\"stock\": {\"sheetLength\": 48, \"sheetWidth\": 24, \"kerf\": 0.125, \"trim\": 0, "
+        "\"rotate\": true}",
+        "{\"material\": \"1/2 Pine\", \"count\": 1, \"tooLarge\": [], \"layouts\": [",
+        "\"x\": 0, \"y\": 0, \"length\": "}) {
+    EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json;
+  }
+  std::size_t parts = 0;
+  for (auto at = json.find("\"rotated\""); at != std::string::npos;
+       at = json.find("\"rotated\"", at + 1)) {
+    ++parts;
+  }
+  EXPECT_EQ(parts, 10u + 5 + 5 + 5 + 5);  // sides, fronts, backs, bases, dividers
 }
 
 TEST_F(CutListCommand, PrintsCsvWithQuotedTexts) {
@@ -190,7 +253,7 @@ TEST_F(CutListCommand, AnyRecordIsSafeToReport) {
 
 TEST_F(CutListCommand, CommandLine) {
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_EQ(out.str().rfind("Usage: hollowmere-cutlist [--csv] PROJECT.dat\n", 0), 0u);
+  EXPECT_EQ(out.str().rfind("Usage: hollowmere-cutlist [--csv|--json]", 0), 0u);
   EXPECT_NE(out.str().find("--pdf OUT.pdf [--paper letter|a4] PROJECT.dat"), std::string::npos);
   EXPECT_EQ(err.str(), "");
 

@@ -270,3 +270,27 @@ TEST(ShopReportLayout, PaginationKeepsHeadingsWithTheirFirstLine) {
 
 }  // namespace
 }  // namespace hm
+
+namespace hm {
+namespace {
+
+TEST_F(ShopReportPdf, EndsWithOneDiagramPerSheetOfTheChosenSize) {
+  ASSERT_EQ(
+      run({"--pdf", pdf(), "--sheet", "24x12", "--kerf", "0", project(test::exampleRecord())}), 0)
+      << err.str();
+  const QString text = pdfText(QString::fromStdString(pdf()));
+  // The pine parts need more than one 24 x 12 sheet; each sheet gets its diagram and its list.
+  const auto heading = QRegularExpression(QStringLiteral("1/2 Pine: (\\d+) sheets of 24 x 12"));
+  const QRegularExpressionMatch match = heading.match(text);
+  ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+  const int sheets = match.captured(1).toInt();
+  EXPECT_GE(sheets, 2);
+  for (int n = 1; n <= sheets; ++n) {
+    EXPECT_TRUE(text.contains(QStringLiteral("Sheet %1 of %2").arg(n).arg(sheets)));
+  }
+  EXPECT_TRUE(text.contains(QStringLiteral("1/4 Ply: 1 sheet of 24 x 12")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Divider: 3 @ 3 3/8 x 5 1/2")));
+}
+
+}  // namespace
+}  // namespace hm

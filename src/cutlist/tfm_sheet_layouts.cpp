@@ -1,0 +1,217 @@
+#include "tfm_sheet_layouts.h"
+
+#include "measure/tape.h"
+#include "platform/guard.h"
+#include "platform/services.h"
+#include "report/sheet_drawing.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace hm {
+namespace {
+
+constexpr int kMargin = 10;
+constexpr int kLine = 18;
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+SheetCanvas::SheetCanvas(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("pbSheets"));
+  setAccessibleName(QStringLiteral("Sheet diagrams"));
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  p.setColor(QPalette::WindowText, Qt::black);
+  setPalette(p);
+}
+
+void SheetCanvas::setSheets(const std::vector<MaterialSheets>* sheets, const SheetStock& stock) {
+  sheets_ = sheets;
+  stock_ = stock;
+  setMinimumHeight(layOut(nullptr, std::max(width(), 400)));
+  updateGeometry();
+  update();
+}
+
+QSize SheetCanvas::sizeHint() const { return {700, layOut(nullptr, 700)}; }
+
+int SheetCanvas::heightForWidth(int width) const { return layOut(nullptr, width); }
+
+void SheetCanvas::resizeEvent(QResizeEvent*) { setMinimumHeight(layOut(nullptr, width())); }
+
+void SheetCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  layOut(&painter, width());
+}
+
+int SheetCanvas::layOut(QPainter* painter, int width) const {
+  int y = kMargin;
+  if (!sheets_ || stock_.length <= 0 || stock_.width <= 0) return y;
+  // The drawing takes two thirds of the width, the list of its parts the rest.
+  const int drawWidth = std::max(200, (width - 3 * kMargin) * 2 / 3);
+  const int drawHeight =
+      static_cast<int>(static_cast<double>(drawWidth) * static_cast<double>(stock_.width) /
+                       static_cast<double>(stock_.length));
+  const int listLeft = kMargin + drawWidth + kMargin;
+  QFont bold = font();
+  bold.setBold(true);
+  auto line = [&](int x, const QString& s, const QFont& f) {
+    if (painter) {
+      painter->setFont(f);
+      painter->drawText(QRect(x, y, width - x - kMargin, kLine), Qt::AlignLeft | Qt::AlignVCenter,
+                        s);
+    }
+    y += kLine;
+  };
+  for (const MaterialSheets& m : *sheets_) {
+    line(kMargin, text(sheetHeading(m, stock_)), bold);
+    for (const std::string& tooLarge : tooLargeLines(m)) {
+      line(kMargin, QStringLiteral("Too large for the sheet: ") + text(tooLarge), font());
+    }
+    for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
+      y += kMargin / 2;
+      line(kMargin, QStringLiteral("Sheet %1 of %2").arg(s + 1).arg(m.plan.sheets.size()), bold);
+      const int top = y;
+      if (painter) drawSheet(*painter, m, s, stock_, QRectF(kMargin, top, drawWidth, drawHeight));
+      for (const std::string& part : sheetPartLines(m, s)) line(listLeft, text(part), font());
+      y = std::max(y, top + drawHeight) + kMargin;
+    }
+    y += kMargin;
+  }
+  return y;
+}
+
+Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* parent)
+    : QDialog(parent), lists_(std::move(lists)) {
+  setObjectName(QStringLiteral("Tfm_SheetLayouts"));
+  setWindowTitle(QStringLiteral("Sheet Layouts"));
+  settings_ = loadSheetSettings();
+  // Settings damaged outside the program give way to the usual sheet; the user sees which.
+  if (!sheetSettingsFault(settings_).empty()) settings_ = SheetSettings{};
+
+  auto edit = [this](const char* name, const char* label, const std::string& value) {
+    auto* e = new QLineEdit(text(value), this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAccessibleName(QString::fromLatin1(label));
+    e->setMaxLength(20);
+    e->setFixedWidth(80);
+    connect(e, &QLineEdit::editingFinished, this, [this, e] { guarded([&] { settingExit(e); }); });
+    return e;
+  };
+  edSheetLength = edit("edSheetLength", kSheetLengthLabel, settings_.length);
+  edSheetWidth = edit("edSheetWidth", kSheetWidthLabel, settings_.width);
+  edKerf = edit("edKerf", kKerfLabel, settings_.kerf);
+  edTrim = edit("edTrim", kTrimLabel, settings_.trim);
+  cbRotate = new QCheckBox(QStringLiteral("Parts may turn across the grain"), this);
+  cbRotate->setObjectName(QStringLiteral("cbRotate"));
+  cbRotate->setChecked(settings_.rotate);
+  connect(cbRotate, &QCheckBox::toggled, this, [this] { guarded([this] { cbRotateClick(); }); });
+
+  auto* settingsRow = new QHBoxLayout;
+  for (const auto& [label, e] :
+       {std::pair{"Sheet &length:", edSheetLength}, std::pair{"&width:", edSheetWidth},
+        std::pair{"&Kerf:", edKerf}, std::pair{"&Trim:", edTrim}}) {
+    auto* l = new QLabel(QString::fromLatin1(label), this);
+    l->setBuddy(e);
+    settingsRow->addWidget(l);
+    settingsRow->addWidget(e);
+  }
+  settingsRow->addWidget(cbRotate);
+  settingsRow->addStretch();
+
+  lbSummary = new QLabel(this);
+  lbSummary->setObjectName(QStringLiteral("lbSummary"));
+  lbSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  pbSheets = new SheetCanvas(this);
+  sbSheets = new QScrollArea(this);
+  sbSheets->setObjectName(QStringLiteral("sbSheets"));
+  sbSheets->setAccessibleName(QStringLiteral("Sheets"));
+  sbSheets->setWidgetResizable(true);
+  sbSheets->setWidget(pbSheets);
+  btnClose = new QPushButton(QStringLiteral("Close"), this);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnClose);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(settingsRow);
+  layout->addWidget(lbSummary);
+  layout->addWidget(sbSheets, 1);
+  layout->addLayout(buttons);
+  resize(860, 640);
+  setTabOrder(edSheetLength, edSheetWidth);
+  setTabOrder(edSheetWidth, edKerf);
+  setTabOrder(edKerf, edTrim);
+  setTabOrder(edTrim, cbRotate);
+  setTabOrder(cbRotate, sbSheets);
+  setTabOrder(sbSheets, btnClose);
+  guarded([this] { relayout(); });
+}
+
+void Tfm_SheetLayouts::settingExit(QLineEdit* edit) {
+  if (checking_) return;  // the message box taking the focus leaves the edit once more
+  checking_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{checking_};
+  const std::string typed = edit->text().toStdString();
+  const std::string label = edit->accessibleName().toStdString();
+  if (const std::string fault = sheetSettingFault(label.c_str(), typed); !fault.empty()) {
+    services().dialogs->message(text(fault));
+    edit->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  SheetSettings next = settings_;
+  const std::string normal = editTapeText(typed).text;
+  if (edit == edSheetLength) next.length = normal;
+  if (edit == edSheetWidth) next.width = normal;
+  if (edit == edKerf) next.kerf = normal;
+  if (edit == edTrim) next.trim = normal;
+  if (const std::string fault = sheetSettingsFault(next); !fault.empty()) {
+    services().dialogs->message(text(fault));
+    edit->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  edit->setText(text(normal));
+  if (next == settings_) return;
+  settings_ = next;
+  saveSheetSettings(settings_);
+  relayout();
+}
+
+void Tfm_SheetLayouts::cbRotateClick() {
+  if (settings_.rotate == cbRotate->isChecked()) return;
+  settings_.rotate = cbRotate->isChecked();
+  saveSheetSettings(settings_);
+  relayout();
+}
+
+void Tfm_SheetLayouts::relayout() {
+  const SheetStock stock = sheetStock(settings_);
+  layouts_ = planSheets(lists_, stock);
+  QStringList summary;
+  for (const MaterialSheets& m : layouts_) summary << text(sheetHeading(m, stock));
+  if (summary.isEmpty()) summary << QStringLiteral("No parts to cut from sheets");
+  lbSummary->setText(summary.join(QLatin1Char('\n')));
+  pbSheets->setSheets(&layouts_, stock);
+}
+
+}  // namespace hm

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "stock/stock_sheets.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace hm {
+
+// Draws every sheet of every material, each with the list of what it holds.
+class SheetCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SheetCanvas(QWidget* parent = nullptr);
+  void setSheets(const std::vector<MaterialSheets>* sheets, const SheetStock& stock);
+  QSize sizeHint() const override;
+  int heightForWidth(int width) const override;
+  bool hasHeightForWidth() const override { return true; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Paints (when `painter` is given) and returns the height used at `width`.
+  int layOut(QPainter* painter, int width) const;
+
+  const std::vector<MaterialSheets>* sheets_ = nullptr;
+  SheetStock stock_;
+};
+
+// "Sheet Layouts": the bin parts of the cut lists on sheets, drawn to scale, with the sheet
+// settings (size, kerf, trim, turning) that the user keeps in the settings store.
+class Tfm_SheetLayouts : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* parent = nullptr);
+
+  // Leaving a setting's edit: a measurement that is not usable is told and stays in the edit
+  // with the focus on it; a good one is written in its normal form, saved and laid out.
+  void settingExit(QLineEdit* edit);
+  void cbRotateClick();
+
+  const std::vector<MaterialSheets>& layouts() const { return layouts_; }
+  const SheetSettings& settings() const { return settings_; }
+
+  QLineEdit* edSheetLength = nullptr;
+  QLineEdit* edSheetWidth = nullptr;
+  QLineEdit* edKerf = nullptr;
+  QLineEdit* edTrim = nullptr;
+  QCheckBox* cbRotate = nullptr;
+  QLabel* lbSummary = nullptr;
+  QScrollArea* sbSheets = nullptr;
+  SheetCanvas* pbSheets = nullptr;
+  QPushButton* btnClose = nullptr;
+
+ private:
+  void relayout();
+
+  std::vector<NamedCutList> lists_;
+  SheetSettings settings_;
+  std::vector<MaterialSheets> layouts_;
+  bool checking_ = false;
+};
+
+}  // namespace hm

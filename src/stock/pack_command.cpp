@@ -1,0 +1,278 @@
+#include "pack_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace hm {
+namespace {
+
+constexpr int kMostDecimals = 6;
+
+const char* const kUsage =
+    "Usage: hollowmere-pack [INSTANCE|-]\n"
+    "       hollowmere-pack --help\n";
+
+const char* const kHelp =
+    "\n"
+    "Lays out rectangular parts on as few sheets as it finds, with guillotine cuts only (rips\n"
+    "along the sheet's length first), and prints the layouts as JSON. Reads the instance from\n"
+    "the file, or from standard input when it is \"-\" or missing. One directive a line, \"#\"\n"
+    "starts a comment, numbers are decimals:\n"
+    "  sheet L W          sheet length (x, along the grain) and width (y); required\n"
+    "  kerf K             the saw's cut between parts (default 0)\n"
+    "  trim T             taken off every sheet edge (default 0)\n"
+    "  rotate yes|no      whether parts may turn 90 degrees (default yes)\n"
+    "  part L W QTY [NAME]\n"
+    "\n"
+    "Exit status: 0 when every part was laid out; 2 for a wrong command line, a bad instance or\n"
+    "a part that fits no sheet (told on standard error, nothing printed).\n";
+
+// A decimal as digits and the number of digits after the point; text that is not a plain
+// non-negative decimal is refused.
+struct Decimal {
+  std::int64_t digits = 0;
+  int decimals = 0;
+};
+
+Decimal readDecimal(const std::string& text) {
+  Decimal d;
+  bool point = false, any = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (d.digits > (kLargestSheetSize * 1000000000LL - 9) / 10) {
+        throw std::invalid_argument("\"" + text + "\" is too large");
+      }
+      d.digits = d.digits * 10 + (c - '0');
+      any = true;
+      if (point && ++d.decimals > kMostDecimals) {
+        throw std::invalid_argument("\"" + text + "\" has more than 6 decimals");
+      }
+    } else {
+      throw std::invalid_argument("\"" + text + "\" is not a number");
+    }
+  }
+  if (!any) throw std::invalid_argument("\"" + text + "\" is not a number");
+  return d;
+}
+
+std::int64_t power10(int n) {
+  std::int64_t p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+// What a line says, before the scale of the whole instance is known.
+struct RawPart {
+  Decimal length, width;
+  int quantity = 0;
+  std::string name;
+  int line = 0;
+};
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+std::string scaledText(std::int64_t value, std::int64_t scale) {
+  std::string text = std::to_string(value / scale);
+  std::int64_t rest = value % scale;
+  if (rest == 0) return text;
+  std::string fraction;
+  for (std::int64_t p = scale / 10; p > 0; p /= 10) {
+    fraction += static_cast<char>('0' + rest / p);
+    rest %= p;
+  }
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return text + "." + fraction;
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+PackInstance readPackInstance(std::istream& in) {
+  Decimal length, width, kerf, trim;
+  bool sheet = false, rotate = true;
+  std::vector<RawPart> raw;
+  std::string line;
+  int number = 0;
+  try {
+    while (std::getline(in, line)) {
+      ++number;
+      if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+      std::istringstream words(line);
+      std::string directive;
+      if (!(words >> directive)) continue;
+      std::vector<std::string> args;
+      std::string word;
+      if (directive == "part") {
+        for (int i = 0; i < 3 && words >> word; ++i) args.push_back(word);
+        std::string rest;
+        std::getline(words, rest);
+        if (args.size() < 3) throw std::invalid_argument("part needs L W QTY [NAME]");
+        RawPart p{readDecimal(args[0]), readDecimal(args[1]), 0, trimmed(rest), number};
+        const Decimal q = readDecimal(args[2]);
+        if (q.decimals > 0 || q.digits > static_cast<std::int64_t>(kMostSheetParts)) {
+          throw std::invalid_argument("the quantity must be a whole number up to " +
+                                      std::to_string(kMostSheetParts));
+        }
+        p.quantity = static_cast<int>(q.digits);
+        if (p.name.empty()) p.name = "part " + std::to_string(raw.size() + 1);
+        raw.push_back(p);
+        continue;
+      }
+      while (words >> word) args.push_back(word);
+      auto want = [&](std::size_t n) {
+        if (args.size() != n) {
+          throw std::invalid_argument(directive + " takes " + std::to_string(n) +
+                                      (n == 1 ? " value" : " values"));
+        }
+      };
+      if (directive == "sheet") {
+        want(2);
+        length = readDecimal(args[0]);
+        width = readDecimal(args[1]);
+        sheet = true;
+      } else if (directive == "kerf") {
+        want(1);
+        kerf = readDecimal(args[0]);
+      } else if (directive == "trim") {
+        want(1);
+        trim = readDecimal(args[0]);
+      } else if (directive == "rotate") {
+        want(1);
+        if (args[0] != "yes" && args[0] != "no") throw std::invalid_argument("rotate yes or no");
+        rotate = args[0] == "yes";
+      } else {
+        throw std::invalid_argument("unknown directive \"" + directive + "\"");
+      }
+    }
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument("line " + std::to_string(number) + ": " + e.what());
+  }
+  if (!sheet) throw std::invalid_argument("no \"sheet L W\" line");
+
+  // One scale for the whole instance: every number becomes a whole count of the finest unit used.
+  int decimals = std::max({length.decimals, width.decimals, kerf.decimals, trim.decimals});
+  for (const RawPart& p : raw) decimals = std::max({decimals, p.length.decimals, p.width.decimals});
+  PackInstance instance;
+  instance.scale = power10(decimals);
+  auto whole = [&](const Decimal& d, int at) {
+    const std::int64_t factor = power10(decimals - d.decimals);
+    // Sizes above the largest sheet are too large anyway; capping them keeps every sum exact.
+    if (d.digits > (kLargestSheetSize * 4) / factor) {
+      if (at == 0) throw std::invalid_argument("the sheet, kerf or trim is too large");
+      return kLargestSheetSize * 4;
+    }
+    return d.digits * factor;
+  };
+  instance.stock =
+      SheetStock{whole(length, 0), whole(width, 0), whole(kerf, 0), whole(trim, 0), rotate};
+  if (instance.stock.length <= 0 || instance.stock.width <= 0) {
+    throw std::invalid_argument("the sheet must be longer and wider than 0");
+  }
+  if (instance.stock.length > kLargestSheetSize || instance.stock.width > kLargestSheetSize ||
+      instance.stock.kerf > kLargestSheetSize || instance.stock.trim > kLargestSheetSize) {
+    throw std::invalid_argument("the sheet, kerf or trim is too large");
+  }
+  std::size_t total = 0;
+  for (const RawPart& p : raw) {
+    SheetPart part{p.name, whole(p.length, p.line), whole(p.width, p.line), p.quantity};
+    if (part.length <= 0 || part.width <= 0) {
+      throw std::invalid_argument("line " + std::to_string(p.line) +
+                                  ": a part must be longer and wider than 0");
+    }
+    total += static_cast<std::size_t>(p.quantity);
+    if (total > kMostSheetParts) {
+      throw std::invalid_argument("more than " + std::to_string(kMostSheetParts) + " parts");
+    }
+    instance.parts.push_back(std::move(part));
+  }
+  return instance;
+}
+
+void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ostream& out) {
+  const std::int64_t s = instance.scale;
+  out << "{\"sheets\": " << plan.sheets.size() << ", \"layouts\": [";
+  for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
+    out << (i ? ",\n  " : "\n  ") << "{\"parts\": [";
+    const auto& parts = plan.sheets[i].parts;
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+      const PlacedPart& p = parts[j];
+      out << (j ? ",\n    " : "\n    ") << "{\"name\": " << jsonString(instance.parts[p.part].name)
+          << ", \"x\": " << scaledText(p.x, s) << ", \"y\": " << scaledText(p.y, s)
+          << ", \"length\": " << scaledText(p.length, s)
+          << ", \"width\": " << scaledText(p.width, s)
+          << ", \"rotated\": " << (p.rotated ? "true" : "false") << "}";
+    }
+    out << "]}";
+  }
+  out << "]}\n";
+}
+
+int runPackCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+  if (args.size() == 1 && args[0] == "--help") {
+    out << kUsage << kHelp;
+    return 0;
+  }
+  if (args.size() > 1 || (args.size() == 1 && args[0].size() > 1 && args[0][0] == '-')) {
+    err << kUsage;
+    return 2;
+  }
+  const std::string source = args.empty() ? "-" : args[0];
+  try {
+    PackInstance instance;
+    if (source == "-") {
+      instance = readPackInstance(in);
+    } else {
+      std::ifstream file(source);
+      if (!file) {
+        err << "hollowmere-pack: cannot read " << source << "\n";
+        return 2;
+      }
+      instance = readPackInstance(file);
+      if (file.bad()) throw std::invalid_argument("the file could not be read to its end");
+    }
+    const SheetPlan plan = packSheets(instance.stock, instance.parts);
+    if (!plan.tooLarge.empty()) {
+      err << "hollowmere-pack: " << source << ": does not fit the sheet:";
+      for (const std::size_t i : plan.tooLarge) err << " " << jsonString(instance.parts[i].name);
+      err << "\n";
+      return 2;
+    }
+    writePackJson(instance, plan, out);
+    return 0;
+  } catch (const std::exception& e) {
+    err << "hollowmere-pack: " << source << ": " << e.what() << "\n";
+    return 2;
+  }
+}
+
+}  // namespace hm

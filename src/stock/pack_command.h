@@ -1,0 +1,40 @@
+#pragma once
+
+#include "stock/sheet_layout.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// hollowmere-pack: lays out the parts of an instance text on sheets and prints the layouts as
+// JSON. Instance lines: "sheet L W", "kerf K", "trim T", "rotate yes|no", "part L W QTY [NAME]";
+// "#" starts a comment; numbers are decimals.
+namespace hm {
+
+struct PackInstance {
+  SheetStock stock;
+  std::vector<SheetPart> parts;
+  std::int64_t scale = 1;  // the instance's numbers times this are the whole units above
+};
+
+// Reads an instance. Throws std::invalid_argument naming the line for anything else.
+PackInstance readPackInstance(std::istream& in);
+
+// {"sheets": N, "layouts": [{"parts": [{"name", "x", "y", "length", "width", "rotated"}]}]},
+// sizes divided back by the instance's scale.
+void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ostream& out);
+
+// A whole number of units divided by a power of ten, as a short decimal ("12.5", "3").
+std::string scaledText(std::int64_t value, std::int64_t scale);
+
+// A text as a JSON string, quotes included.
+std::string jsonString(const std::string& text);
+
+// The command: [INSTANCE|-] or --help. 0 when every part was laid out; 2 (with a message on
+// `err` and nothing on `out`) for a wrong command line, an unreadable or bad instance, or a part
+// that fits no sheet.
+int runPackCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace hm

@@ -1,0 +1,133 @@
+#include "cutlist/tfm_sheet_layouts.h"
+#include "core/settings_store.h"
+#include "parts/cut_lists.h"
+#include "support/example_record.h"
+#include "support/fake_services.h"
+#include "support/temp_folder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace hm {
+namespace {
+
+std::vector<NamedCutList> exampleLists() {
+  const COM_BINREC record = test::exampleRecord();
+  const BinSpecs specs = ShowSpecs(record);
+  const BinsRequired bins = ShowBins(record.COM_BINVALS);
+  return {{"Side", ShowSides(specs, bins)},
+          {"Front", ShowFronts(specs, bins)},
+          {"Back", ShowBacks(specs, bins)},
+          {"Base", ShowBases(specs, bins)},
+          {"Divider", ShowDividers(specs, bins)}};
+}
+
+class SheetLayoutsWindowTest : public ::testing::Test {
+ protected:
+  SheetLayoutsWindowTest() { setSettingsFolder(settingsFolder.path()); }
+
+  void enter(QLineEdit* e, const QString& text) {
+    e->setText(text);
+    emit e->editingFinished();
+  }
+
+  test::TempFolder settingsFolder;
+  test::FakeServices fakes;
+};
+
+TEST_F(SheetLayoutsWindowTest, ShowsEveryMaterialWithTheStoredSettings) {
+  SheetSettings stored;
+  stored.length = "48";
+  stored.width = "24";
+  saveSheetSettings(stored);
+  Tfm_SheetLayouts w(exampleLists());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Sheet Layouts"));
+  EXPECT_EQ(w.edSheetLength->text(), QStringLiteral("48"));
+  EXPECT_EQ(w.edKerf->text(), QStringLiteral("1/8"));
+  EXPECT_TRUE(w.cbRotate->isChecked());
+  EXPECT_EQ(w.lbSummary->text(),
+            QStringLiteral("1/2 Pine: 1 sheet of 48 x 24\n1/4 Ply: 1 sheet of 48 x 24"));
+  ASSERT_EQ(w.layouts().size(), 2u);
+  EXPECT_EQ(w.edSheetLength->accessibleName(), QStringLiteral("Sheet length"));
+  // The drawing is as tall as its sheets need, so that the scroll area reaches every one.
+  EXPECT_GT(w.pbSheets->heightForWidth(700), 2 * 700 * 24 / 48 * 2 / 3);
+}
+
+TEST_F(SheetLayoutsWindowTest, BadEntriesAreToldAndKeptGoodOnesSavedAndLaidOut) {
+  Tfm_SheetLayouts w(exampleLists());
+  w.show();
+  const struct {
+    QLineEdit* edit;
+    const char* typed;
+    const char* message;
+  } bad[] = {
+      {w.edKerf, "1/3", "Kerf: \"1/3\" is not a tape measurement"},
+      {w.edSheetWidth, "abc", "Sheet width: \"abc\" is not a valid number"},
+      {w.edSheetLength, "0", "Sheet length: the sheet must be larger than 0"},
+      {w.edTrim, "-1", "Trim: \"-1\" cannot be below 0"},
+      {w.edTrim, "24", "Trim: \"24\" leaves nothing of the sheet"},
+  };
+  for (const auto& b : bad) {
+    fakes.dialogs.clear();
+    enter(b.edit, QString::fromLatin1(b.typed));
+    EXPECT_EQ(fakes.dialogs.texts(QStringLiteral("message")),
+              QStringList{QString::fromLatin1(b.message)});
+    EXPECT_EQ(b.edit->text(), QString::fromLatin1(b.typed));  // nothing typed is lost
+    EXPECT_EQ(loadSheetSettings(), SheetSettings{});          // nor saved
+    b.edit->setText(QStringLiteral("0"));
+  }
+  fakes.dialogs.clear();
+  enter(w.edTrim, QStringLiteral("0"));
+  enter(w.edKerf, QStringLiteral("0"));
+  enter(w.edSheetLength, QStringLiteral("24.5"));
+  enter(w.edSheetWidth, QStringLiteral("12"));
+  EXPECT_TRUE(fakes.dialogs.shown.empty());
+  EXPECT_EQ(w.edSheetLength->text(), QStringLiteral("24 1/2"));  // the tape's own form
+  const SheetSettings saved = loadSheetSettings();
+  EXPECT_EQ(saved.length, "24 1/2");
+  EXPECT_EQ(saved.kerf, "0");
+  EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral("1/2 Pine: ")), -1);
+  EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral(" of 24 1/2 x 12")), -1);
+
+  // With turning off, every part keeps its first size along the sheet's length.
+  w.cbRotate->click();
+  EXPECT_FALSE(loadSheetSettings().rotate);
+  for (const MaterialSheets& m : w.layouts()) {
+    for (const SheetLayout& sheet : m.plan.sheets) {
+      for (const PlacedPart& p : sheet.parts) EXPECT_FALSE(p.rotated);
+    }
+  }
+}
+
+TEST_F(SheetLayoutsWindowTest, PartsTooLargeAreNamedNotDropped) {
+  SheetSettings stored;
+  stored.length = "5";
+  stored.width = "5";
+  saveSheetSettings(stored);
+  Tfm_SheetLayouts w(exampleLists());
+  ASSERT_FALSE(w.layouts().empty());
+  std::vector<std::string> named;
+  for (const MaterialSheets& m : w.layouts()) {
+    for (const std::string& line : tooLargeLines(m)) named.push_back(line);
+  }
+  EXPECT_NE(std::find(named.begin(), named.end(), "Side: 10 @ 4 x 5 1/2"), named.end());
+  EXPECT_NE(std::find(named.begin(), named.end(), "Base: 1 @ 5 x 11"), named.end());
+}
+
+// Not a check: the README's picture of the window, taken when scripts/docs-sheet-pictures asks.
+TEST_F(SheetLayoutsWindowTest, PictureForTheReadme) {
+  const QByteArray shot = qgetenv("HOLLOWMERE_SHOT");
+  if (shot.isEmpty()) GTEST_SKIP() << "HOLLOWMERE_SHOT not set";
+  Tfm_SheetLayouts picture(exampleLists());
+  picture.resize(900, 700);
+  picture.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(picture.grab().save(QString::fromLocal8Bit(shot)));
+}
+
+}  // namespace
+}  // namespace hm

@@ -1,0 +1,88 @@
+#include "stock/pack_command.h"
+#include "stock/layout_validator.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace hm {
+namespace {
+
+struct PackRun {
+  int status;
+  std::string out, err;
+};
+
+PackRun pack(const std::string& instance, std::vector<std::string> args = {}) {
+  std::istringstream in(instance);
+  std::ostringstream out, err;
+  const int status = runPackCommand(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(PackCommand, PrintsEveryPlacedPartAsJson) {
+  const PackRun run = pack(
+      "# two shelves\n"
+      "sheet 10 5\n"
+      "part 10 2.5 2 Shelf  board  # names may hold blanks\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "{\"sheets\": 1, \"layouts\": [\n"
+      "  {\"parts\": [\n"
+      "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 0, \"length\": 10, \"width\": 2.5, "
+      "\"rotated\": false},\n"
+      "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 2.5, \"length\": 10, \"width\": 2.5, "
+      "\"rotated\": false}]}]}\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(PackCommand, DecimalsAreKeptExactly) {
+  std::istringstream in("sheet 96 48.5\nkerf 0.125\ntrim 0.25\nrotate no\npart 23.875 11.5 30 A\n");
+  const PackInstance instance = readPackInstance(in);
+  EXPECT_EQ(instance.scale, 1000);
+  EXPECT_EQ(instance.stock.width, 48500);
+  EXPECT_EQ(instance.stock.kerf, 125);
+  EXPECT_FALSE(instance.stock.rotate);
+  const SheetPlan plan = packSheets(instance.stock, instance.parts);
+  EXPECT_EQ(test::layoutFault(instance.stock, instance.parts, plan), "");
+  EXPECT_EQ(scaledText(23875, 1000), "23.875");
+  EXPECT_EQ(scaledText(48500, 1000), "48.5");
+  EXPECT_EQ(scaledText(7, 1000), "0.007");
+  EXPECT_EQ(jsonString("a\"b\\\x01"), "\"a\\\"b\\\\\\u0001\"");
+}
+
+TEST(PackCommand, BadInstancesAndOversizedPartsExitTwoAndPrintNothing) {
+  const struct {
+    const char* instance;
+    const char* message;
+  } cases[] = {
+      {"part 1 1 1\n", "no \"sheet L W\" line"},
+      {"sheet 10\n", "line 1: sheet takes 2 values"},
+      {"sheet 10 10\nkerf -1\n", "line 2: \"-1\" is not a number"},
+      {"sheet 10 10\npart 1 x 1\n", "line 2: \"x\" is not a number"},
+      {"sheet 10 10\npart 1 1\n", "line 2: part needs L W QTY [NAME]"},
+      {"sheet 10 10\npart 1 1 1.5\n", "line 2: the quantity must be a whole number"},
+      {"sheet 10 10\npart 0 1 1\n", "line 2: a part must be longer and wider than 0"},
+      {"sheet 10 10\nrotate maybe\n", "line 2: rotate yes or no"},
+      {"sheet 10 10\nstack 3\n", "line 2: unknown directive \"stack\""},
+      {"sheet 1.0000001 1\n", "more than 6 decimals"},
+      {"sheet 0 10\n", "the sheet must be longer and wider than 0"},
+      {"sheet 99999999999 10\n", "too large"},
+      {"sheet 10 10\npart 11 1 1 Long one\npart 1 1 1\n", "does not fit the sheet: \"Long one\""},
+  };
+  for (const auto& c : cases) {
+    const PackRun run = pack(c.instance);
+    EXPECT_EQ(run.status, 2) << c.instance;
+    EXPECT_EQ(run.out, "") << c.instance;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.instance << run.err;
+  }
+  EXPECT_EQ(pack("", {"--bogus"}).status, 2);
+  EXPECT_EQ(pack("", {"/nonexistent/instance"}).err,
+            "hollowmere-pack: cannot read /nonexistent/instance\n");
+  EXPECT_EQ(pack("", {"--help"}).status, 0);
+  EXPECT_EQ(pack("sheet 10 10\n", {"-"}).out, "{\"sheets\": 0, \"layouts\": []}\n");
+}
+
+}  // namespace
+}  // namespace hm
