@@ -143,7 +143,17 @@ QString appNameFromPath(const QString& executablePath) {
   return name + QLatin1Char('\\');
 }
 
+namespace {
+QString& settingsProgram() {
+  static QString name;
+  return name;
+}
+}  // namespace
+
+void setSettingsProgram(const QString& programName) { settingsProgram() = programName; }
+
 QString ThisAppName() {
+  if (!settingsProgram().isEmpty()) return settingsProgram() + QLatin1Char('\\');
   if (!QCoreApplication::instance()) return QStringLiteral("Hollowmere\\");
   return appNameFromPath(QCoreApplication::applicationFilePath());
 }

@@ -17,8 +17,12 @@ void SetRegB(const QString& Sect, const QString& Ident, bool Valu);
 void SetRegI(const QString& Sect, const QString& Ident, qint32 Valu);
 void SetRegS(const QString& Sect, const QString& Ident, const QString& Valu);
 
-// The running executable's file name without folder and extension, followed by "\".
+// The running executable's file name without folder and extension, followed by "\"; for a
+// companion command line, the name of the program whose settings it reads.
 QString ThisAppName();
+// A companion command line (hollowmere-cutlist) reads the settings of the program it serves,
+// whatever its own file is called and whether or not it runs a Qt application.
+void setSettingsProgram(const QString& programName);
 QString appNameFromPath(const QString& executablePath);
 
 // One accessor on the store of this program. Outside Windows it is a file that keeps each value's

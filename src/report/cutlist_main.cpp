@@ -1,3 +1,4 @@
+#include "core/settings_store.h"
 #include "report/cutlist_report.h"
 
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
   // Taken before Qt removes the options it knows from argv.
   const std::vector<std::string> args = hm::commandArgs(argc, argv);
+  // The sheet and paper settings are Hollowmere's, also once a Qt application names this program.
+  hm::setSettingsProgram(QStringLiteral("Hollowmere"));
   // The PDF needs fonts and a painter, but never a display: the offscreen platform serves both.
   // Text and CSV need neither.
   std::optional<QGuiApplication> app;

@@ -369,7 +369,7 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
 
   if (pdf) {
     if (const auto failed =
-            writeReportPdf(*pdf, report, paper.value_or(defaultPaper(QLocale::system())))) {
+            writeReportPdf(*pdf, report, paper.value_or(savedPaperOr(QLocale::system())))) {
       err << kProgram << ": " << printable(*failed) << '\n';
       return 2;
     }

@@ -47,6 +47,14 @@ Paper preferredPaper(const QLocale& locale) {
   return defaultPaper(locale);
 }
 
+Paper savedPaperOr(const QLocale& locale) {
+  const QVariant stored = openSettingsStore()->value(QStringLiteral("Report/Paper"));
+  if (stored.typeId() == QMetaType::QString) {
+    if (const auto paper = paperFromName(stored.toString().toStdString())) return *paper;
+  }
+  return defaultPaper(locale);
+}
+
 QPageSize pageSizeOf(Paper paper) {
   return QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4);
 }

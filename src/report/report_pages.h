@@ -31,6 +31,8 @@ std::optional<Paper> paperFromName(std::string_view name);
 // The paper of the settings store (section "Report", value "Paper": letter or a4), else the
 // locale's.
 Paper preferredPaper(const QLocale& locale);
+// The same choice without writing anything back to the settings store, for the command line.
+Paper savedPaperOr(const QLocale& locale);
 QPageSize pageSizeOf(Paper paper);
 
 // A piece of a page that is never split: a heading, a table row, the drawing of the wall.

@@ -121,6 +121,29 @@ TEST(ShopReportPaper, TheSettingOverridesTheLocale) {
   EXPECT_EQ(preferredPaper(de), Paper::A4);
 }
 
+// The command line follows the same setting (read, never written), and --paper overrides it.
+TEST_F(ShopReportPdf, TheCommandLineReadsThePaperSettingAndTheFlagOverridesIt) {
+  test::TempFolder settings;
+  setSettingsFolder(settings.path());
+  const std::string path = project(test::exampleRecord());
+  const struct {
+    const char* stored;
+    std::vector<std::string> flags;
+    const char* size;
+  } cases[] = {{"a4", {}, "595 x 842 pts"},
+               {"letter", {}, "612 x 792 pts"},
+               {"a4", {"--paper", "letter"}, "612 x 792 pts"},
+               {"letter", {"--paper", "a4"}, "595 x 842 pts"}};
+  for (const auto& c : cases) {
+    SetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QString::fromLatin1(c.stored));
+    std::vector<std::string> args = c.flags;
+    args.insert(args.end(), {"--pdf", pdf(), path});
+    ASSERT_EQ(run(args), 0) << err.str();
+    EXPECT_TRUE(pdfInfo(QString::fromStdString(pdf())).contains(QString::fromUtf8(c.size)))
+        << c.stored << " " << c.flags.size();
+  }
+}
+
 TEST_F(ShopReportPdf, BadProjectOrUnwritableTargetLeavesNoFile) {
   COM_BINREC zeroHeight = test::exampleRecord();
   zeroHeight.COM_BINHIGH = "0";
@@ -136,7 +159,8 @@ TEST_F(ShopReportPdf, BadProjectOrUnwritableTargetLeavesNoFile) {
   };
   const std::vector<Case> cases{
       {project(zeroHeight, "zero.dat"), pdf(), "Bin height: Required field (it is 0)"},
-      {project(notANumber, "nan.dat"), pdf(), "Bin depth: Invalid Tape Measurement! (it is \"six\")"},
+      {project(notANumber, "nan.dat"), pdf(),
+       "Bin depth: Invalid Tape Measurement! (it is \"six\")"},
       {folder.file("short.dat").toStdString(), pdf(), "shorter than one project record"},
       {folder.file("none.dat").toStdString(), pdf(), "Cannot open"},
       {good, folder.file("plain/out.pdf").toStdString(), "Cannot write"},
@@ -182,6 +206,22 @@ TEST_F(ShopReportPdf, TheProgramWritesItWithoutADisplay) {
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
   EXPECT_TRUE(pdfText(QString::fromStdString(pdf())).contains(QStringLiteral("10 @ 4 x 5 1/2")));
+
+  // It reads Hollowmere's own settings (paper, sheets), not a store named after itself.
+  test::TempFolder home;
+  QDir(home.path()).mkpath(QStringLiteral("Quorvale"));
+  home.write(QStringLiteral("Quorvale/Hollowmere.json"),
+             R"({"Report": {"Paper": "a4"}, "Stock": {"SheetLength": "48", "SheetWidth": "24"}})");
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+  process.setProcessEnvironment(env);
+  process.start(
+      QStringLiteral(HM_CUTLIST_PROGRAM),
+      {QStringLiteral("--pdf"), QString::fromStdString(pdf()), QString::fromStdString(path)});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(pdfInfo(QString::fromStdString(pdf())).contains(QStringLiteral("595 x 842 pts")));
+  const QString text = pdfText(QString::fromStdString(pdf()));
+  EXPECT_TRUE(text.contains(QStringLiteral("of 48 x 24"))) << text.toStdString();
 }
 
 // A full wall: ten rows of ten bins of different widths. The lists run over several pages and
