@@ -637,21 +637,31 @@ def damaged_settings(s: Scenario):
     expect((store / "keep").read_text() == "untouched", "the folder in the way was changed")
 
 
-def one_blank_project(s: Scenario, name):
-    """A data folder holding one new project, chosen in the settings; returns the project file."""
+def project_folder(s: Scenario, content: bytes, name="wall.dat"):
+    """A data folder holding the project `name` with `content`, and settings that point to it."""
     data = s.work / "bins"
     data.mkdir()
     project = data / name
-    blank = bytearray(RECORD_SIZE)
-    for field, offset, _ in TEXT_FIELDS:
-        text = BLANK_TEXTS[field].encode()
-        blank[offset] = len(text)
-        blank[offset + 1:offset + 1 + len(text)] = text
-    project.write_bytes(bytes(blank))
+    project.write_bytes(content)
     store = s.home / ".config" / "Quorvale" / "Hollowmere.json"
     store.parent.mkdir(parents=True)
     store.write_text(json.dumps({"Application": {"Hints": 1}, "Data": {"Path": str(data)}}))
     return project
+
+
+def blank_record():
+    """The record of a new project."""
+    blank = bytearray(RECORD_SIZE)
+    for name, offset, _ in TEXT_FIELDS:
+        text = BLANK_TEXTS[name].encode()
+        blank[offset] = len(text)
+        blank[offset + 1:offset + 1 + len(text)] = text
+    return blank
+
+
+def one_blank_project(s: Scenario, name):
+    """A data folder holding one new project, chosen in the settings; returns the project file."""
+    return project_folder(s, bytes(blank_record()), name)
 
 
 def project_replaced_while_open(s: Scenario):
@@ -746,18 +756,9 @@ def update_work_folder_log_and_slow_installer(s: Scenario):
     once, and entries logged before a window was opened and closed are still written at the end.
     An installer that takes longer than 10 s to arrive, but keeps moving, is fetched and started."""
     desk = s.desk
-    data = s.work / "bins"
-    data.mkdir()
-    project = data / "wall.dat"
-    blank = bytearray(RECORD_SIZE)
-    for name, offset, _ in TEXT_FIELDS:
-        text = BLANK_TEXTS[name].encode()
-        blank[offset] = len(text)
-        blank[offset + 1:offset + 1 + len(text)] = text
-    project.write_bytes(bytes(blank))
-    store = s.home / ".config" / "Quorvale" / "Hollowmere.json"
-    store.parent.mkdir(parents=True)
-    store.write_text(json.dumps({"Application": {"Hints": 1}, "Data": {"Path": str(data)}}))
+    blank = blank_record()
+    project = project_folder(s, bytes(blank))
+    data = project.parent
     log = data / "Hollowmere.log"
 
     marker = s.work / "installer-ran"
@@ -857,27 +858,6 @@ def installed_user_guide(s: Scenario):
     s.close_with_window_manager(layout, "the layout window")
     s.close_with_window_manager(main, "the project window")
     app.wait_exit()
-
-
-def project_folder(s: Scenario, content: bytes):
-    """A data folder holding wall.dat with `content`, and settings that point to it."""
-    data = s.work / "bins"
-    data.mkdir()
-    project = data / "wall.dat"
-    project.write_bytes(content)
-    store = s.home / ".config" / "Quorvale" / "Hollowmere.json"
-    store.parent.mkdir(parents=True)
-    store.write_text(json.dumps({"Application": {"Hints": 1}, "Data": {"Path": str(data)}}))
-    return project
-
-
-def blank_record():
-    blank = bytearray(RECORD_SIZE)
-    for name, offset, _ in TEXT_FIELDS:
-        text = BLANK_TEXTS[name].encode()
-        blank[offset] = len(text)
-        blank[offset + 1:offset + 1 + len(text)] = text
-    return blank
 
 
 def unused_bytes(content):
