@@ -328,6 +328,16 @@ bool TfmMain::listedProjectSelected() const {
          ddProjects->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
 }
 
+std::unique_ptr<QLockFile> TfmMain::lockOrTell(const QString& name) {
+  std::unique_ptr<QLockFile> lock = lockProject(projectFilePath(COM_PATH, name));
+  if (!lock) {
+    services().dialogs->message(
+        QStringLiteral("This Project is open in another copy of Hollowmere"));
+    ddProjects->setFocus();
+  }
+  return lock;
+}
+
 void TfmMain::btnOpenClick() {
   if (!listedProjectSelected()) {
     services().dialogs->message(QStringLiteral("Please select or create a Project first"));
@@ -336,13 +346,8 @@ void TfmMain::btnOpenClick() {
   }
   const QString name = ddProjects->currentText();
   // Held while the layout window is open: two copies writing one project would lose work.
-  const std::unique_ptr<QLockFile> lock = lockProject(projectFilePath(COM_PATH, name));
-  if (!lock) {
-    services().dialogs->message(
-        QStringLiteral("This Project is open in another copy of Hollowmere"));
-    ddProjects->setFocus();
-    return;
-  }
+  const std::unique_ptr<QLockFile> lock = lockOrTell(name);
+  if (!lock) return;
   COM_PRJNAME = name;
   COM_PRJFILE = projectFilePath(COM_PATH, COM_PRJNAME);
   {
@@ -408,13 +413,8 @@ void TfmMain::btnDeleteProjClick() {
     return;
   }
   const QString name = ddProjects->currentText();
-  const std::unique_ptr<QLockFile> lock = lockProject(projectFilePath(COM_PATH, name));
-  if (!lock) {
-    services().dialogs->message(
-        QStringLiteral("This Project is open in another copy of Hollowmere"));
-    ddProjects->setFocus();
-    return;
-  }
+  const std::unique_ptr<QLockFile> lock = lockOrTell(name);
+  if (!lock) return;
   // Deleting cannot be undone: Enter answers No.
   if (services().dialogs->confirm(
           QStringLiteral("Really delete ") + name + QStringLiteral(" Project?"), true)) {

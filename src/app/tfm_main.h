@@ -6,12 +6,14 @@
 #include "windows/program_window.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QLockFile;
 class QMenu;
 class QPushButton;
 class QWidget;
@@ -98,6 +100,9 @@ class TfmMain : public ProgramWindow {
   void buildMenu();
   // The name typed or picked in the project list, when it is one of the listed projects.
   bool listedProjectSelected() const;
+  // The lock of the project `name`, or nothing (after telling the user) when another copy of the
+  // program holds it.
+  std::unique_ptr<QLockFile> lockOrTell(const QString& name);
   void setOpenCaption(const QString& name);
   // Shows a window of the program modally and activates this window again once it has closed.
   void runChild(QWidget& child);

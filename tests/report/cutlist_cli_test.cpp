@@ -1,3 +1,4 @@
+#include "command_fixture.h"
 #include "core/project_file.h"
 #include "report/cutlist_report.h"
 #include "support/example_record.h"
@@ -16,24 +17,11 @@
 namespace hm {
 namespace {
 
-class CutListCommand : public ::testing::Test {
+class CutListCommand : public test::CommandFixture {
  protected:
-  // Writes `record` as a project file the way the program does and returns its path.
   std::string project(const COM_BINREC& record, const char* name = "wall.dat") {
-    const QString path = folder.file(QString::fromUtf8(name));
-    ProjectFile().create(path, record);
-    return path.toStdString();
+    return writeProject(record, name);
   }
-
-  int run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    return runCutListCommand(args, out, err);
-  }
-
-  test::TempFolder folder;
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 constexpr const char* kExampleText =

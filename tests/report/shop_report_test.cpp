@@ -1,4 +1,6 @@
 #include "report/shop_report.h"
+
+#include "command_fixture.h"
 #include "core/project_file.h"
 #include "core/settings_store.h"
 #include "report/cutlist_report.h"
@@ -42,23 +44,12 @@ QString pdfInfo(const QString& pdf) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class ShopReportPdf : public ::testing::Test {
+class ShopReportPdf : public test::CommandFixture {
  protected:
   std::string project(const COM_BINREC& record, const char* name = "Garage wall.dat") {
-    const QString path = folder.file(QString::fromUtf8(name));
-    ProjectFile().create(path, record);
-    return path.toStdString();
-  }
-  int run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    return runCutListCommand(args, out, err);
+    return writeProject(record, name);
   }
   std::string pdf(const char* name = "out.pdf") { return folder.file(name).toStdString(); }
-
-  test::TempFolder folder;
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 TEST_F(ShopReportPdf, HoldsTheProjectTheSpecificationAndEveryListLine) {
