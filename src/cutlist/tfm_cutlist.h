@@ -147,7 +147,7 @@ class Tfm_CutList : public WorkWindow {
   void buildTabOrder();
   void buildStockMenu();
   void buildReportMenus();
-  // Brings the lists on show up to date with the specification; false when that was refused
+  // Brings the lists on show up to date with the bin specification; false when that was refused
   // (the user has been told why).
   bool listsOnShow();
   ShopReport shopReport() const;

@@ -29,7 +29,7 @@ struct CutListReport {
 // to pass EditsPass; a text that is not a number throws ConversionError or ArithmeticError
 // naming the field.
 CutListReport computeReport(const COM_BINREC& record);
-// The same with the specification texts as the window's edits hold them, on the default sheets.
+// The same with the bin specification texts as the window's edits hold them, on the default sheets.
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs);
 // The same with the bin parts laid out on sheets of `stock`.
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,

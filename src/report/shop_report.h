@@ -29,7 +29,7 @@ struct ShopReport {
   std::string battenStockLine;  // "2 boards, 4 1/8 wide x 96"; empty without batten material
 };
 
-// All that the report shows for `record` with the specification texts `specs` (those of the
+// All that the report shows for `record` with the bin specification texts `specs` (those of the
 // window's edits, or the record's own), the bin parts laid out on sheets of `stock`. Throws as
 // computeReport does on a text that is not a number; the caller runs EditsPass first.
 ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,

@@ -58,7 +58,7 @@ TEST_F(ShopReportPdf, HoldsTheProjectTheSpecificationAndEveryListLine) {
   const QString text = pdfText(QString::fromStdString(pdf()));
   for (const char* expected :
        {"Hollowmere", "Garage wall", "page 1 of ", "version 4.25", "Bins Required",
-        // the specification
+        // the bin specification
         "Bin height 4", "Bin depth 6", "Pine, 1/2 thick", "Ply, 1/4 thick", "Oak, 3/4 thick",
         // the drawing: row totals and the wall battens
         "= 20", "= 18", "Wall battens (one above each row): 2 @ 3 x 20",
