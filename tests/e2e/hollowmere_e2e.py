@@ -206,6 +206,19 @@ class Desktop:
     def wait_gone(self, wid, what, timeout=30.0):
         poll(f"{what} to close", lambda: wid not in [w for w, _ in self.windows()], timeout)
 
+    def accept_file_dialog(self, dialog, what):
+        """Presses Enter in a file or folder dialog until it closes: the first Enter may only
+        close the name field's completion list."""
+        for _ in range(4):
+            self.activate(dialog)
+            self.keys("Return")
+            try:
+                self.wait_gone(dialog, what, timeout=3)
+                return
+            except Failure:
+                continue
+        self.wait_gone(dialog, what, timeout=5)
+
     def wait_box(self, besides=(), timeout=30.0):
         """A message box of the program (its title is the application title)."""
         return self.wait_window(BOX_TITLE, timeout, besides)
@@ -479,16 +492,7 @@ def first_run_and_typical_road(s: Scenario):
     desk.keys("ctrl+a")
     desk.type(str(data))
     time.sleep(0.5)
-    # The first Enter may only close the field's completion list; Enter again chooses.
-    for _ in range(4):
-        desk.activate(dialog)
-        desk.keys("Return")
-        try:
-            desk.wait_gone(dialog, "the folder dialog", timeout=3)
-            break
-        except Failure:
-            continue
-    desk.wait_gone(dialog, "the folder dialog", timeout=5)
+    desk.accept_file_dialog(dialog, "the folder dialog")
     desk.answer_box(desk.wait_box())  # the folder holds no project yet
     expect_settings(s.home, {"Application": {"Hints": 1}, "Data": {"Path": str(data)}})
     poll("the project list", lambda: s.front_panel(main) == "project list", timeout=10)
@@ -543,15 +547,7 @@ def first_run_and_typical_road(s: Scenario):
     desk.keys("ctrl+e")
     dialog = desk.wait_window("Export PDF")
     desk.shot("export-dialog")
-    for _ in range(4):  # Enter may first close the name field's completion list
-        desk.activate(dialog)
-        desk.keys("Return")
-        try:
-            desk.wait_gone(dialog, "the save dialog", timeout=3)
-            break
-        except Failure:
-            continue
-    desk.wait_gone(dialog, "the save dialog", timeout=5)
+    desk.accept_file_dialog(dialog, "the save dialog")
     poll("the PDF", report.is_file, timeout=15)
     text = re.sub(r"[ \t]+", " ", run(["pdftotext", "-layout", str(report), "-"]))
     for line in ("Garage-wall", "Bins Required", "6 @ 5 1/2 x 5 1/2", "1 @ 2 3/4 x 12 1/2",
