@@ -225,7 +225,7 @@ std::vector<Item> itemsOf(const SheetStock& stock, const std::vector<SheetPart>&
     // Compared before adding the kerf, so that absurd sizes never overflow.
     const bool straight = p.length <= region.x - stock.kerf && p.width <= region.y - stock.kerf;
     const bool turned =
-        stock.rotate && p.width <= region.x - stock.kerf && p.length <= region.y - stock.kerf;
+        stock.rotate && !p.oriented && p.width <= region.x - stock.kerf && p.length <= region.y - stock.kerf;
     if (!straight && !turned) {
       if (tooLarge && p.quantity > 0) tooLarge->push_back(i);
       continue;

@@ -24,12 +24,14 @@ struct SheetStock {
   bool rotate = true;       // whether a part may turn 90 degrees
 };
 
-// `quantity` parts of `length` x `width`; with rotation off the length runs along the sheet's.
+// `quantity` parts of `length` x `width`; with rotation off, or for a part that keeps its grain
+// (`oriented`), the length runs along the sheet's.
 struct SheetPart {
   std::string name;
   std::int64_t length = 0;
   std::int64_t width = 0;
   int quantity = 1;
+  bool oriented = false;
 };
 
 // One part as placed: it occupies [x, x + length) x [y, y + width) of the sheet.
