@@ -28,8 +28,8 @@ TEST(PackCommand, PrintsEveryPlacedPartAsJson) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(
       run.out,
-      "{\"sheets\": 1, \"layouts\": [\n"
-      "  {\"parts\": [\n"
+      "{\"sheets\": 1, \"lowerBound\": 1, \"cost\": 50, \"layouts\": [\n"
+      "  {\"length\": 10, \"width\": 5, \"parts\": [\n"
       "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 0, \"length\": 10, \"width\": 2.5, "
       "\"rotated\": false},\n"
       "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 2.5, \"length\": 10, \"width\": 2.5, "
@@ -81,7 +81,8 @@ TEST(PackCommand, BadInstancesAndOversizedPartsExitTwoAndPrintNothing) {
   EXPECT_EQ(pack("", {"/nonexistent/instance"}).err,
             "hollowmere-pack: cannot read /nonexistent/instance\n");
   EXPECT_EQ(pack("", {"--help"}).status, 0);
-  EXPECT_EQ(pack("sheet 10 10\n", {"-"}).out, "{\"sheets\": 0, \"layouts\": []}\n");
+  EXPECT_EQ(pack("sheet 10 10\n", {"-"}).out,
+            "{\"sheets\": 0, \"lowerBound\": 0, \"cost\": 0, \"layouts\": []}\n");
 }
 
 }  // namespace
