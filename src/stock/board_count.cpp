@@ -1,6 +1,7 @@
 #include "board_count.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -10,6 +11,8 @@
 
 namespace hm {
 namespace {
+
+__extension__ using Wide = __int128;
 
 void checkPieces(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   for (const std::int64_t p : pieces) {
@@ -85,6 +88,171 @@ std::size_t lowerBoundOf(const std::vector<std::int64_t>& lengths, const std::ve
     if (counts[t] > 0) consider(lengths[t]);
   }
   return best;
+}
+
+// The most boards' worth of value that one board holds: the largest sum of values[t] over pieces
+// fitting the board, at most counts[t] of type t (a knapsack by branch and bound). Values are
+// whole numbers; when the search runs past its steps the answer is an upper bound instead.
+std::int64_t mostValue(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
+                       const std::vector<std::int64_t>& values, std::int64_t board,
+                       std::vector<int>* pattern) {
+  std::vector<std::size_t> order;
+  for (std::size_t t = 0; t < lengths.size(); ++t) {
+    if (counts[t] > 0 && values[t] > 0) order.push_back(t);
+  }
+  // Densest first: value per length, compared by cross products.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return Wide{values[a]} * lengths[b] > Wide{values[b]} * lengths[a];
+  });
+  std::int64_t best = 0;
+  std::vector<int> taking(lengths.size(), 0);
+  std::size_t steps = 0;
+  bool complete = true;
+  // The fractional filling of what is left: no whole filling beats it.
+  auto ceiling = [&](std::size_t from, std::int64_t room) {
+    Wide v = 0;
+    for (std::size_t i = from; i < order.size() && room > 0; ++i) {
+      const std::size_t t = order[i];
+      const std::int64_t n = std::min<std::int64_t>(counts[t], room / lengths[t]);
+      v += Wide{n} * values[t];
+      room -= n * lengths[t];
+      if (n < counts[t] && room > 0) {
+        v += (Wide{room} * values[t] + lengths[t] - 1) / lengths[t];
+        break;
+      }
+    }
+    return v;
+  };
+  std::function<void(std::size_t, std::int64_t, std::int64_t)> go = [&](std::size_t i,
+                                                                         std::int64_t room,
+                                                                         std::int64_t value) {
+    if (value > best) {
+      best = value;
+      if (pattern) *pattern = taking;
+    }
+    if (i == order.size()) return;
+    if (++steps > 200000) {
+      complete = false;
+      return;
+    }
+    if (value + ceiling(i, room) <= best) return;
+    const std::size_t t = order[i];
+    const int most = static_cast<int>(std::min<std::int64_t>(counts[t], room / lengths[t]));
+    for (int n = most; n >= 0 && complete; --n) {
+      taking[t] = n;
+      go(i + 1, room - n * lengths[t], value + n * values[t]);
+    }
+    taking[t] = 0;
+  };
+  go(0, board, 0);
+  if (!complete) best = std::max<std::int64_t>(best, static_cast<std::int64_t>(ceiling(0, board)));
+  return best;
+}
+
+// The linear relaxation rounded up (Gilmore & Gomory): weights y per length with no board holding
+// more than 1 in weight; the pieces' total weight is then a bound. Found by column generation over
+// the dual, a small simplex in floating point that only proposes the weights; the bound itself is
+// taken in whole numbers, the weights scaled and the best board's weight found exactly, so that
+// rounding can never make it too high.
+struct Relaxation {
+  std::size_t bound = 0;
+  std::vector<std::vector<int>> patterns;  // the boards of the relaxed plan
+  std::vector<double> uses;                // how many of each, fractions allowed
+};
+
+Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
+                      std::int64_t board) {
+  const std::size_t m = lengths.size();
+  Relaxation result;
+  if (m == 0 || m > 64) return result;
+  // Dual: max sum counts[i] y[i] s.t. sum pattern[i] y[i] <= 1 for each pattern, y >= 0.
+  std::vector<std::vector<double>> rows;
+  for (std::size_t t = 0; t < m; ++t) {
+    std::vector<double> row(m, 0.0);
+    row[t] = static_cast<double>(std::min<std::int64_t>(counts[t], board / lengths[t]));
+    rows.push_back(row);
+  }
+  std::vector<double> y(m, 0.0);
+  for (int round = 0; round < 60; ++round) {
+    // Tableau: the rows, their slacks, right-hand side 1; Bland's rule, so that it cannot cycle.
+    const std::size_t r = rows.size(), cols = m + r;
+    std::vector<std::vector<double>> tab(r + 1, std::vector<double>(cols + 1, 0.0));
+    std::vector<std::size_t> basis(r);
+    for (std::size_t i = 0; i < r; ++i) {
+      for (std::size_t j = 0; j < m; ++j) tab[i][j] = rows[i][j];
+      tab[i][m + i] = 1.0;
+      tab[i][cols] = 1.0;
+      basis[i] = m + i;
+    }
+    for (std::size_t j = 0; j < m; ++j) tab[r][j] = -static_cast<double>(counts[j]);
+    for (int pivots = 0; pivots < 5000; ++pivots) {
+      std::size_t enter = cols;
+      for (std::size_t j = 0; j < cols; ++j) {
+        if (tab[r][j] < -1e-9) {
+          enter = j;
+          break;
+        }
+      }
+      if (enter == cols) break;
+      std::size_t leave = r;
+      double ratio = 0;
+      for (std::size_t i = 0; i < r; ++i) {
+        if (tab[i][enter] > 1e-12) {
+          const double q = tab[i][cols] / tab[i][enter];
+          if (leave == r || q < ratio - 1e-12 || (q < ratio + 1e-12 && basis[i] < basis[leave])) {
+            leave = i;
+            ratio = q;
+          }
+        }
+      }
+      if (leave == r) break;  // cannot happen: every weight is capped by its own row
+      const double pivot = tab[leave][enter];
+      for (double& v : tab[leave]) v /= pivot;
+      for (std::size_t i = 0; i <= r; ++i) {
+        if (i == leave || tab[i][enter] == 0.0) continue;
+        const double f = tab[i][enter];
+        for (std::size_t j = 0; j <= cols; ++j) tab[i][j] -= f * tab[leave][j];
+      }
+      basis[leave] = enter;
+    }
+    std::fill(y.begin(), y.end(), 0.0);
+    // Kept within [0, 1] (no weight is above a board's), NaN from a degenerate pivot as 0.
+    auto unit = [](double v) { return v >= 0.0 ? std::min(v, 1.0) : 0.0; };
+    for (std::size_t i = 0; i < r; ++i) {
+      if (basis[i] < m) y[basis[i]] = unit(tab[i][cols]);
+    }
+    // The relaxed plan is the dual of these weights: the slacks' reduced costs.
+    result.uses.assign(r, 0.0);
+    for (std::size_t i = 0; i < r; ++i) {
+      const double use = tab[r][m + i];
+      result.uses[i] = use >= 0.0 ? std::min(use, 1e9) : 0.0;
+    }
+    // Pricing: the board with the most weight; a new row when it holds more than 1.
+    std::vector<std::int64_t> scaled(m);
+    for (std::size_t t = 0; t < m; ++t) scaled[t] = static_cast<std::int64_t>(y[t] * 1e9);
+    std::vector<int> pattern;
+    const std::int64_t most = mostValue(lengths, counts, scaled, board, &pattern);
+    if (most <= 1000000000LL + 1000 || pattern.empty()) break;
+    std::vector<double> row(m);
+    for (std::size_t t = 0; t < m; ++t) row[t] = pattern[t];
+    rows.push_back(row);
+  }
+  for (std::size_t i = 0; i < result.uses.size(); ++i) {
+    std::vector<int> pattern(m);
+    for (std::size_t t = 0; t < m; ++t) pattern[t] = static_cast<int>(rows[i][t]);
+    result.patterns.push_back(pattern);
+  }
+  // The bound in whole numbers.
+  std::vector<std::int64_t> weights(m);
+  for (std::size_t t = 0; t < m; ++t) {
+    weights[t] = static_cast<std::int64_t>(y[t] * (1 << 20));
+  }
+  const std::int64_t perBoard = mostValue(lengths, counts, weights, board, nullptr);
+  if (perBoard <= 0) return result;
+  Wide total = 0;
+  for (std::size_t t = 0; t < m; ++t) total += Wide{weights[t]} * counts[t];
+  result.bound = static_cast<std::size_t>((total + perBoard - 1) / perBoard);
+  return result;
 }
 
 // Depth-first search over the contents of one board at a time (bin completion): the next board
@@ -248,20 +416,62 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     members.back().push_back(i);
   }
 
+  const Relaxation relaxed = relaxation(lengths, counts, board);
+  result.lowerBound = std::max(result.lowerBound, relaxed.bound);
+  if (result.plan.size() <= result.lowerBound) return result;
+
+  auto planOf = [&](const std::vector<std::vector<int>>& boards) {
+    BoardPlan plan;
+    std::vector<std::size_t> next(lengths.size(), 0);
+    for (const auto& pattern : boards) {
+      plan.emplace_back();
+      for (std::size_t t = 0; t < pattern.size(); ++t) {
+        for (int n = 0; n < pattern[t]; ++n) plan.back().push_back(members[t][next[t]++]);
+      }
+    }
+    return plan;
+  };
+
+  // The relaxed plan's whole boards, and the few pieces they leave counted exactly: nearly always
+  // the optimum (the relaxation's bound is nearly always the optimum rounded up).
+  {
+    std::vector<std::vector<int>> boards;
+    std::vector<int> left = counts;
+    for (std::size_t p = 0; p < relaxed.patterns.size(); ++p) {
+      for (int n = static_cast<int>(relaxed.uses[p] + 1e-9); n > 0; --n) {
+        bool room = true;
+        for (std::size_t t = 0; t < left.size(); ++t) room = room && left[t] >= relaxed.patterns[p][t];
+        if (!room) break;
+        for (std::size_t t = 0; t < left.size(); ++t) left[t] -= relaxed.patterns[p][t];
+        boards.push_back(relaxed.patterns[p]);
+      }
+    }
+    std::vector<std::int64_t> rest;
+    std::vector<std::size_t> restType;
+    for (std::size_t t = 0; t < left.size(); ++t) {
+      rest.insert(rest.end(), static_cast<std::size_t>(left[t]), lengths[t]);
+      restType.insert(restType.end(), static_cast<std::size_t>(left[t]), t);
+    }
+    if (rest.size() < pieces.size()) {
+      const BoardCount restCount = countBoards(rest, board, steps / 4);
+      if (boards.size() + restCount.plan.size() < result.plan.size()) {
+        for (const auto& contents : restCount.plan) {
+          std::vector<int> pattern(lengths.size(), 0);
+          for (const std::size_t i : contents) ++pattern[restType[i]];
+          boards.push_back(pattern);
+        }
+        result.plan = planOf(boards);
+        if (result.plan.size() <= result.lowerBound) return result;
+      }
+    }
+  }
+
   // Aimed at the bound: when no plan has that many boards, the bound rises by one.
   ExactSearch search(lengths, board, steps);
   for (std::size_t target = result.lowerBound; target < result.plan.size(); ++target) {
     std::vector<std::vector<int>> boards;
     if (search.solve(counts, target, boards)) {
-      BoardPlan plan;
-      std::vector<std::size_t> next(lengths.size(), 0);
-      for (const auto& pattern : boards) {
-        plan.emplace_back();
-        for (std::size_t t = 0; t < pattern.size(); ++t) {
-          for (int n = 0; n < pattern[t]; ++n) plan.back().push_back(members[t][next[t]++]);
-        }
-      }
-      result.plan = std::move(plan);
+      result.plan = planOf(boards);
       result.lowerBound = target;
       return result;
     }
@@ -334,7 +544,6 @@ BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
     // length at the lowest price per unit of length does.
     std::int64_t total = 0;
     for (const std::int64_t p : pieces) total += p;
-    __extension__ using Wide = __int128;
     Wide least = -1;
     for (std::size_t s = 0; s < sizes.size(); ++s) {
       const Wide bound = (Wide{total} * costOf(s) + sizes[s].length - 1) / sizes[s].length;

@@ -12,8 +12,8 @@ namespace hm {
 using BoardPlan = std::vector<std::vector<std::size_t>>;
 
 // The steps the exact count takes at most before it settles for its best plan; far more than any
-// wall of bins needs (a full wall takes a few thousand).
-constexpr std::size_t kBoardSearchSteps = 3000000;
+// wall of a few bin widths needs (a full wall takes a few thousand).
+constexpr std::size_t kBoardSearchSteps = 1000000;
 
 // The best lower bound of Martello and Toth on the number of boards (L2, which includes the
 // summed-length bound). Every piece must be longer than 0 and at most `board` long.
