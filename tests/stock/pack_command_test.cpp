@@ -55,7 +55,8 @@ TEST(PackCommand, SeveralSizesPricesAndPartsThatKeepTheirGrain) {
       << run.out;
 
   // Without prices the area is bought, in the instance's units.
-  EXPECT_EQ(pack("sheet 10 5\nsheet 4 4\npart 3 3 1\n").out.substr(0, 44),
+  const std::string area = pack("sheet 10 5\nsheet 4 4\npart 3 3 1\n").out;
+  EXPECT_EQ(area.substr(0, area.find("\"layouts\"")),
             "{\"sheets\": 1, \"lowerBound\": 1, \"cost\": 16, ");
 
   // A kept part that would fit turned is refused by name, and told apart from one too large.
