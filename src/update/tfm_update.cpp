@@ -120,7 +120,8 @@ QString downloadProgressText(std::int64_t received, std::int64_t total) {
 
 void TfmUpdate::UpdateNow() {
   if (downloading_) return;  // one download at a time
-  pnMessage->move(pnMessage->x(), 220);
+  // Above the buttons, not over them: "No, Do not Update" stays there to stop the download.
+  pnMessage->move(pnMessage->x(), kProgressTop);
   pnMessage->raise();
   pnMessage->setText(downloadProgressText(0, -1));
   btnUpdate->setEnabled(false);

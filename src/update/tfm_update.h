@@ -26,6 +26,7 @@ class TfmUpdate : public QDialog {
   static constexpr int kResultCancel = 2;
   static constexpr int kClientWidth = 430;
   static constexpr int kClientHeight = 260;
+  static constexpr int kProgressTop = 178;  // where the progress shows, over the memo's foot
   static const QColor kSkyBlue;
 
   explicit TfmUpdate(QWidget* parent = nullptr);

@@ -71,7 +71,7 @@ TEST_F(UpdateWindow, NoClosesAndDownloadsNothing) {
 TEST_F(UpdateWindow, UpdateNowShowsProgressStartsTheInstallerAndEnds) {
   bool progressShown = false;
   server.onRequest = [&](const QString&) {
-    progressShown = messageOnTop() && fm.pnMessage->y() == 220 &&
+    progressShown = messageOnTop() && fm.pnMessage->y() == TfmUpdate::kProgressTop &&
                     fm.pnMessage->text() == QStringLiteral("Downloading ... Please wait");
   };
   LogError(QStringLiteral("qvl_privs"), QStringLiteral("FindUpdate"), QStringLiteral("earlier"),
@@ -130,6 +130,9 @@ TEST_F(UpdateWindow, TricklingDownloadIsCancelledAndLeavesNothing) {
         [&] { return fm.pnMessage->text().endsWith(QLatin1Char('%')); }, 5000));
     EXPECT_TRUE(QFileInfo::exists(partial));
     EXPECT_TRUE(fm.isVisible());
+    // The button that stops it is in sight, not under the progress message.
+    EXPECT_FALSE(fm.pnMessage->geometry().intersects(fm.btnCancel->geometry()));
+    EXPECT_TRUE(fm.btnCancel->isEnabled());
     if (escape) {
       QTest::keyClick(&fm, Qt::Key_Escape);
     } else {
