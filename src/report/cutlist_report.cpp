@@ -5,6 +5,7 @@
 #include "parts/battens.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
+#include "platform/private_files.h"
 #include "report/report_pages.h"
 #include "report/shop_report.h"
 #include "stock/batten_stock.h"
@@ -255,9 +256,16 @@ void writeCsvReport(const CutListReport& report, std::ostream& out) {
 
 COM_BINREC readProjectRecord(const std::string& path) {
   const QString name = QFile::decodeName(path.c_str());
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly)) {
-    throw IoError("Cannot open " + path + ": " + file.errorString().toStdString());
+  QFile file;
+  if (!openRegularFile(file, name, true)) {
+    // A device or a pipe is no project: /dev/zero would read as a blank one, a pipe could keep
+    // the command waiting forever.
+    const QFileInfo info(name);
+    if (info.exists() && !info.isFile()) throw IoError("Cannot open " + path + ": not a file");
+    file.setFileName(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly)) {
+      throw IoError("Cannot open " + path + ": " + file.errorString().toStdString());
+    }
   }
   RecordBytes bytes{};
   const qint64 got = file.read(reinterpret_cast<char*>(bytes.data()), kRecordSize);

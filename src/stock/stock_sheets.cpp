@@ -87,6 +87,13 @@ SheetSettings loadSheetSettings() {
     const QVariant v = store->value(kSection + QLatin1Char('/') + QLatin1String(name));
     if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
       into = v.toString().toStdString();
+    } else if (v.typeId() == QMetaType::Int) {
+      // Typed by hand without quotes: the number is the length it means.
+      into = std::to_string(v.toInt());
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Bool) {
+      // A fraction or a word: read as its text, so that the checks report it rather than the
+      // default taking its place unseen.
+      into = v.toString().toStdString();
     }
   };
   text("SheetLength", s.length);

@@ -37,8 +37,9 @@ std::string sheetSettingsFault(const SheetSettings& settings);
 // The settings in 64ths. Throws std::invalid_argument with the fault's text when there is one.
 SheetStock sheetStock(const SheetSettings& settings);
 
-// Reads the settings store without writing to it; a value missing or of the wrong type is the
-// default. Saving writes each value (IoError when the store cannot be written).
+// Reads the settings store without writing to it; a value missing or of a type that holds no text
+// is the default. A number or a word typed without quotes is read as its text (then checked as
+// any other). Saving writes each value (IoError when the store cannot be written).
 SheetSettings loadSheetSettings();
 void saveSheetSettings(const SheetSettings& settings);
 

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,6 +207,18 @@ TEST_F(CutListCommand, UnreadableFilesExitWithTwoAndNameTheFile) {
   EXPECT_EQ(run({"--csv", directory}), 2);
   EXPECT_NE(err.str().find(directory), std::string::npos) << err.str();
   EXPECT_EQ(out.str(), "");
+#ifndef Q_OS_WIN
+  // A device reads as endless zeros, a pipe may never answer: neither is a project. The pipe is
+  // opened by no writer, so a read of it would wait for ever.
+  const std::string pipe = folder.file("pipe.dat").toStdString();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& notAFile : {std::string("/dev/zero"), pipe}) {
+    SCOPED_TRACE(notAFile);
+    EXPECT_EQ(run({notAFile}), 2);
+    EXPECT_EQ(err.str(), "hollowmere-cutlist: Cannot open " + notAFile + ": not a file\n");
+    EXPECT_EQ(out.str(), "");
+  }
+#endif
 }
 
 TEST_F(CutListCommand, ReadsOnlyTheRecordAndNeverWrites) {
