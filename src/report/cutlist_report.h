@@ -36,7 +36,8 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock);
 
 // The names of the parts as computeReport lists them.
-inline constexpr const char* kBattenStockPart = "Batten Material";
+// The boards bought for the battens are "Batten Stock" in every output.
+inline constexpr const char* kBattenStockPart = "Batten Stock";
 
 // "Bins Required" with one "quantity<TAB>width" line per entry, then for each part its two caption
 // lines and its lines; every block ends with an empty line. Then "Sheets": per material a heading
@@ -50,15 +51,17 @@ void writeJsonReport(const CutListReport& report, std::ostream& out);
 
 // RFC 4180: a header line part,quantity,first size,first size (decimal),second size,second size
 // (decimal),material, then one row per line of every list (the bins required with their width as
-// the first size), lines ended by CRLF. Each size comes as its tape text and as a plain decimal.
+// the first size), then one "Sheets" row per material (count, sheet length and width), lines ended
+// by CRLF. Each size comes as its tape text and as a plain decimal; a fraction below one unit is
+// written "0 3/4", so that no spreadsheet reads it as a date.
 void writeCsvReport(const CutListReport& report, std::ostream& out);
 
 // Reads the record at the start of a project file without ever writing to it. Throws IoError
 // naming the file when it cannot be opened or is shorter than one record.
 COM_BINREC readProjectRecord(const std::string& path);
 
-// The command line: [--csv|--json] PROJECT.dat, --pdf OUT.pdf [--paper letter|a4] PROJECT.dat, or
-// --help; --sheet LxW, --kerf K, --trim T and --no-rotate override the "Stock" settings. Returns
+// The command line: [--csv|--json] PROJECT.dat, [--pdf OUT.pdf] [--labels LABELS.pdf]
+// [--paper letter|a4] PROJECT.dat, or --help; --sheet LxW, --kerf K, --trim T and --no-rotate override the "Stock" settings. Returns
 // the exit status: 0 when the lists were printed or the PDF written, 2 on any failure (told on
 // `err`, nothing printed on `out`, no PDF left behind). The PDF needs a QGuiApplication.
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
