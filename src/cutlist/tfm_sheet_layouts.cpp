@@ -102,11 +102,21 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
       const int top = y;
       const int drawHeight = static_cast<int>(
           std::ceil(sheetDiagramHeight(m, s, stock_, drawWidth, style)));
+      const std::vector<SheetCut> cuts = sheetCuts(m, s, stock_);
       if (painter) {
+        std::vector<DiagramMark> marks;
+        for (std::size_t i = 0; i < cuts.size(); ++i) {
+          marks.push_back({cuts[i].x1, cuts[i].y1, cuts[i].x2, cuts[i].y2, std::to_string(i + 1)});
+        }
         painter->setFont(font());
-        drawSheet(*painter, m, s, stock_, QRectF(kMargin, top, drawWidth, drawHeight), style);
+        drawSheet(*painter, m, s, stock_, QRectF(kMargin, top, drawWidth, drawHeight), style,
+                  marks);
       }
       for (const std::string& part : sheetPartLines(m, s)) line(listLeft, text(part), font());
+      // The cut sequence, numbered as on the drawing, and what is left worth keeping.
+      y += kLine / 2;
+      for (const CutStep& step : cutSteps(cuts)) line(listLeft, text(step.line()), font());
+      line(listLeft, text(offcutsLine(sheetOffcuts(m, s, stock_))), font());
       y = std::max(y, top + drawHeight) + kMargin;
     }
     y += kMargin;

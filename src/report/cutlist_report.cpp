@@ -134,6 +134,10 @@ void writeSheetsText(const CutListReport& report, std::ostream& out) {
     for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
       out << "Sheet " << s + 1 << ", " << sheetUseText(m, s, report.stock) << " used\n";
       for (const std::string& line : sheetPartLines(m, s)) out << printable(line) << '\n';
+      for (const CutStep& step : cutSteps(sheetCuts(m, s, report.stock))) {
+        out << step.line() << '\n';
+      }
+      out << offcutsLine(sheetOffcuts(m, s, report.stock)) << '\n';
     }
     for (const std::string& line : tooLargeLines(m)) {
       out << "Too large for the sheet: " << printable(line) << '\n';
@@ -145,6 +149,20 @@ void writeSheetsText(const CutListReport& report, std::ostream& out) {
 // A length in 64ths as a JSON number of units: 1/64 is 0.015625, so six decimals are exact.
 std::string unitsJson(std::int64_t sixtyFourths) {
   return scaledText(sixtyFourths * 15625, 1000000);
+}
+
+const char* cutKindName(CutKind kind) {
+  switch (kind) {
+    case CutKind::Trim:
+      return "trim";
+    case CutKind::Rip:
+      return "rip";
+    case CutKind::Crosscut:
+      return "crosscut";
+    case CutKind::Cut:
+      return "cut";
+  }
+  return "cut";
 }
 
 // A count as a JSON number; a quantity text that is not one (never written by the lists) as null.
@@ -222,6 +240,23 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
             << ", \"y\": " << unitsJson(p.y) << ", \"length\": " << unitsJson(p.length)
             << ", \"width\": " << unitsJson(p.width)
             << ", \"rotated\": " << (p.rotated ? "true" : "false") << "}";
+      }
+      out << "],\n       \"cuts\": [";
+      const std::vector<SheetCut> cuts = sheetCuts(ms, s, report.stock);
+      for (std::size_t c = 0; c < cuts.size(); ++c) {
+        const SheetCut& cut = cuts[c];
+        out << (c ? ",\n        " : "\n        ") << "{\"x1\": " << unitsJson(cut.x1)
+            << ", \"y1\": " << unitsJson(cut.y1) << ", \"x2\": " << unitsJson(cut.x2)
+            << ", \"y2\": " << unitsJson(cut.y2) << ", \"kind\": " << jsonString(cutKindName(cut.kind))
+            << ", \"fence\": " << unitsJson(cut.fence) << ", \"strip\": " << cut.strip
+            << ", \"kerfBefore\": " << (cut.kerfBefore ? "true" : "false") << "}";
+      }
+      out << "],\n       \"offcuts\": [";
+      const std::vector<Offcut> left = sheetOffcuts(ms, s, report.stock);
+      for (std::size_t o = 0; o < left.size(); ++o) {
+        out << (o ? ", " : "") << "{\"x\": " << unitsJson(left[o].x)
+            << ", \"y\": " << unitsJson(left[o].y) << ", \"length\": " << unitsJson(left[o].length)
+            << ", \"width\": " << unitsJson(left[o].width) << "}";
       }
       out << "]}";
     }

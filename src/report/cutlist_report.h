@@ -40,13 +40,16 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
 inline constexpr const char* kBattenStockPart = "Batten Stock";
 
 // "Bins Required" with one "quantity<TAB>width" line per entry, then for each part its two caption
-// lines and its lines; every block ends with an empty line. Then "Sheets": per material a heading
-// ("1/2 Pine: 2 sheets of 96 x 48") and each sheet's parts.
+// lines and its lines; every block ends with an empty line. Then "Sheets": what the layouts
+// assumed, per material a heading ("1/2 Pine: 2 sheets of 96 x 48, 63% used") and each sheet's
+// use, parts with their identifiers, cut sequence and offcuts.
 void writeTextReport(const CutListReport& report, std::ostream& out);
 
 // Everything as one JSON object for scripts: the bins required, every list with its caption and
-// lines, the batten stock's board count, and the sheets with every placed part's position and
-// size (in units, as decimals).
+// lines, the batten stock's board count, what the layouts assumed, and the sheets with every
+// placed part's label, position and size (in units, as decimals), the cuts in the order they are
+// made (each a line across one piece from edge to edge, its kind, fence and strip, and on which
+// side of the line the kerf falls) and the offcuts of at least 6 x 6.
 void writeJsonReport(const CutListReport& report, std::ostream& out);
 
 // RFC 4180: a header line part,quantity,first size,first size (decimal),second size,second size

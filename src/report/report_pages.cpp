@@ -525,13 +525,18 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
                                  QStringLiteral(" used"),
                              11));
   const DiagramStyle style{6, 10};
+  const std::vector<SheetCut> cuts = sheetCuts(m, n, stock);
+  std::vector<DiagramMark> marks;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    marks.push_back({cuts[i].x1, cuts[i].y1, cuts[i].x2, cuts[i].y2, std::to_string(i + 1)});
+  }
   ReportBlock diagram;
   diagram.height = sheetDiagramHeight(m, n, stock, width, style) + 4;
   diagram.keepWithNext = true;
-  diagram.paint = [m, n, stock, style](QPainter& p, const QRectF& area) {
+  diagram.paint = [m, n, stock, style, marks](QPainter& p, const QRectF& area) {
     p.setFont(reportFont(9));
     drawSheet(p, m, n, stock, QRectF(area.left(), area.top(), area.width(), area.height() - 4),
-              style);
+              style, marks);
   };
   s.blocks.push_back(std::move(diagram));
   s.blocks.push_back(legendBlock(m, n));
@@ -548,6 +553,19 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
             {QStringLiteral("Qty"), Qt::AlignRight},
             {QStringLiteral("Identifiers"), Qt::AlignLeft, 0, true}},
            rows, width);
+
+  // The cuts in the order they are made, their numbers as on the diagram.
+  std::vector<std::vector<QString>> steps;
+  for (const CutStep& step : cutSteps(cuts)) {
+    steps.push_back({qs(step.numbers()), qs(step.text)});
+  }
+  if (!steps.empty()) {
+    s.blocks.push_back(heading(QStringLiteral("Cuts, in this order"), 10));
+    addTable(s, title + QStringLiteral(", cuts"),
+             {{QStringLiteral("Cut"), Qt::AlignRight, 36}, {QStringLiteral("How"), Qt::AlignLeft}},
+             steps, width);
+  }
+  s.blocks.push_back(paragraph(qs(offcutsLine(sheetOffcuts(m, n, stock))), width));
   return s;
 }
 

@@ -183,7 +183,7 @@ Diagram layOutDiagram(const QFont& base, const MaterialSheets& sheets, std::size
       ++row;
     }
     if (row == rowEnds.size()) rowEnds.push_back(d.sheet.left());
-    rowEnds[row] = left + w + 3;
+    rowEnds[row] = left + w + 5;
     label.callout = QRectF(left, d.sheet.bottom() + kCalloutGap + static_cast<double>(row) * rowHeight,
                            w, metrics.height() + 2 * kCalloutPad);
   }
@@ -240,6 +240,39 @@ void drawSheet(QPainter& painter, const MaterialSheets& sheets, std::size_t inde
     drawPartSwatch(painter, d.labels[i].part, sheets.parts[layout.parts[i].part].name);
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
+  // The marks (the numbers of the cuts) in small round tags on their lines, under the
+  // identifiers, which matter more where the two meet.
+  if (!marks.empty()) {
+    const QFont f = labelFont(base, style.smallestText, true);
+    const QFontMetricsF m(f);
+    painter.setFont(f);
+    for (const DiagramMark& mark : marks) {
+      const QPointF a(d.sheet.left() + static_cast<double>(mark.x1) * d.scale,
+                      d.sheet.top() + static_cast<double>(mark.y1) * d.scale);
+      const QPointF b(d.sheet.left() + static_cast<double>(mark.x2) * d.scale,
+                      d.sheet.top() + static_cast<double>(mark.y2) * d.scale);
+      painter.setPen(QPen(QColor(0xC0, 0x20, 0x20), 0, Qt::DashLine));
+      painter.drawLine(a, b);
+      const QString text = QString::fromStdString(mark.text);
+      const double w = std::max(m.height(), m.horizontalAdvance(text) + 3);
+      // At the start of the line, where the saw enters, and clear of the identifiers, which sit
+      // in the middle of their parts; in the middle of a line too short for that.
+      const bool across = a.x() == b.x();
+      const double room = across ? std::abs(b.y() - a.y()) : std::abs(b.x() - a.x());
+      const double need = across ? 3 * m.height() : 3 * w;
+      QPointF centre = (a + b) / 2;
+      if (room >= need) {
+        centre = across ? QPointF(a.x(), std::min(a.y(), b.y()) + m.height() / 2 + 0.5)
+                        : QPointF(std::min(a.x(), b.x()) + w / 2 + 0.5, a.y());
+      }
+      const QRectF tag(centre - QPointF(w / 2, m.height() / 2), QSizeF(w, m.height()));
+      painter.setPen(QPen(QColor(0xC0, 0x20, 0x20), 0));
+      painter.setBrush(Qt::white);
+      painter.drawRoundedRect(tag, m.height() / 2, m.height() / 2);
+      painter.setPen(Qt::black);
+      painter.drawText(tag, Qt::AlignCenter, text);
+    }
+  }
   const QColor paper(255, 255, 255, 225);
   for (const PartLabel& label : d.labels) {
     painter.setFont(label.font);
@@ -271,29 +304,6 @@ void drawSheet(QPainter& painter, const MaterialSheets& sheets, std::size_t inde
     painter.drawText(label.callout, Qt::AlignCenter, label.id);
   }
 
-  // The marks (the numbers of the cuts) in small round tags at the middle of their lines.
-  if (!marks.empty()) {
-    const QFont f = labelFont(base, style.smallestText, true);
-    const QFontMetricsF m(f);
-    painter.setFont(f);
-    for (const DiagramMark& mark : marks) {
-      const QPointF a(d.sheet.left() + static_cast<double>(mark.x1) * d.scale,
-                      d.sheet.top() + static_cast<double>(mark.y1) * d.scale);
-      const QPointF b(d.sheet.left() + static_cast<double>(mark.x2) * d.scale,
-                      d.sheet.top() + static_cast<double>(mark.y2) * d.scale);
-      painter.setPen(QPen(QColor(0xC0, 0x20, 0x20), 0, Qt::DashLine));
-      painter.drawLine(a, b);
-      const QString text = QString::fromStdString(mark.text);
-      const double w = std::max(m.height(), m.horizontalAdvance(text) + 3);
-      const QRectF tag(QPointF((a.x() + b.x()) / 2 - w / 2, (a.y() + b.y()) / 2 - m.height() / 2),
-                       QSizeF(w, m.height()));
-      painter.setPen(QPen(QColor(0xC0, 0x20, 0x20), 0));
-      painter.setBrush(Qt::white);
-      painter.drawRoundedRect(tag, m.height() / 2, m.height() / 2);
-      painter.setPen(Qt::black);
-      painter.drawText(tag, Qt::AlignCenter, text);
-    }
-  }
   painter.restore();
 }
 

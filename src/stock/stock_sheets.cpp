@@ -302,4 +302,89 @@ std::string materialUseText(const MaterialSheets& sheets, const SheetStock& stoc
   return percentText(used, sheetArea(stock) * static_cast<Area>(sheets.plan.sheets.size()));
 }
 
+std::vector<SheetCut> sheetCuts(const MaterialSheets& sheets, std::size_t index,
+                                const SheetStock& stock) {
+  if (index >= sheets.plan.sheets.size()) return {};
+  try {
+    return cutSequence(stock, sheets.plan.sheets[index]);
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+}
+
+std::vector<Offcut> sheetOffcuts(const MaterialSheets& sheets, std::size_t index,
+                                 const SheetStock& stock) {
+  if (index >= sheets.plan.sheets.size()) return {};
+  try {
+    return offcuts(stock, sheets.plan.sheets[index], kLeastOffcut);
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+}
+
+std::string offcutsLine(const std::vector<Offcut>& offcuts) {
+  if (offcuts.empty()) return "Offcuts: none of 6 x 6 or more";
+  std::string line = "Offcuts:";
+  for (std::size_t i = 0; i < offcuts.size(); ++i) {
+    line += (i ? ", " : " ") + tapeText(offcuts[i].length) + " x " + tapeText(offcuts[i].width);
+  }
+  return line;
+}
+
+std::string CutStep::numbers() const {
+  return first == last ? std::to_string(first)
+                       : std::to_string(first) + "-" + std::to_string(last);
+}
+
+std::string CutStep::line() const {
+  return (first == last ? "Cut " : "Cuts ") + numbers() + ": " + text;
+}
+
+namespace {
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string stepText(const SheetCut& cut, std::size_t n) {
+  const std::string at = " at " + tapeText(cut.fence);
+  const std::string strip = " off strip " + std::to_string(cut.strip);
+  switch (cut.kind) {
+    case CutKind::Trim:
+      return "Trim " + counted(n, "edge", "edges") + at;
+    case CutKind::Rip:
+      return "Rip " +
+             (cut.stage == 1 ? counted(n, "strip", "strips") : counted(n, "piece", "pieces") + strip) +
+             at;
+    case CutKind::Crosscut:
+      return "Crosscut " +
+             (cut.stage == 1 ? counted(n, "section", "sections")
+                             : counted(n, "piece", "pieces") + strip) +
+             at;
+    case CutKind::Cut:
+      return "Cut " + counted(n, "piece", "pieces") + strip + at;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts) {
+  // Cuts at one fence setting go one after the other without moving the fence.
+  std::vector<CutStep> steps;
+  std::size_t i = 0;
+  while (i < cuts.size()) {
+    const SheetCut& c = cuts[i];
+    const bool byStrip = c.kind != CutKind::Trim && c.stage > 1;
+    std::size_t j = i + 1;
+    while (j < cuts.size() && cuts[j].kind == c.kind && cuts[j].fence == c.fence &&
+           cuts[j].stage == c.stage && (!byStrip || cuts[j].strip == c.strip)) {
+      ++j;
+    }
+    steps.push_back(CutStep{i + 1, j, stepText(c, j - i)});
+    i = j;
+  }
+  return steps;
+}
+
 }  // namespace hm

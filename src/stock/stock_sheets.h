@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/cut_lists.h"
+#include "stock/cut_sequence.h"
 #include "stock/sheet_layout.h"
 
 #include <string>
@@ -101,6 +102,31 @@ std::string sheetSettingsLine(const SheetStock& stock, const std::vector<Materia
 std::string sheetUseText(const MaterialSheets& sheets, std::size_t index, const SheetStock& stock);
 // The same over all sheets of the material.
 std::string materialUseText(const MaterialSheets& sheets, const SheetStock& stock);
+
+// The cuts of sheet `index` in the order they are made, or none when its layout cannot be cut
+// from edge to edge (never for a layout the packer made).
+std::vector<SheetCut> sheetCuts(const MaterialSheets& sheets, std::size_t index,
+                                const SheetStock& stock);
+
+// One line of a sheet's cut sequence: cuts one after the other of one kind at one fence setting
+// (for crosscuts and the last cuts, in one strip).
+struct CutStep {
+  std::size_t first = 0;  // the number of its first cut, from 1
+  std::size_t last = 0;   // the number of its last cut
+  std::string text;       // "Rip 3 strips at 5 1/2"
+
+  // "Cuts 1-3: Rip 3 strips at 5 1/2", "Cut 4: Crosscut 1 piece off strip 1 at 12".
+  std::string line() const;
+  std::string numbers() const;  // "1-3", "4"
+};
+std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts);
+
+// The pieces of waste worth keeping: at least 6 x 6.
+inline constexpr std::int64_t kLeastOffcut = 6 * 64;
+std::vector<Offcut> sheetOffcuts(const MaterialSheets& sheets, std::size_t index,
+                                 const SheetStock& stock);
+// "Offcuts: 48 x 30 1/2, 12 x 6", or "Offcuts: none of 6 x 6 or more".
+std::string offcutsLine(const std::vector<Offcut>& offcuts);
 
 // A length in 64ths as a tape text ("12 1/2").
 std::string tapeText(std::int64_t sixtyFourths);

@@ -2,13 +2,19 @@
 #include "core/project_file.h"
 #include "report/cutlist_report.h"
 #include "support/example_record.h"
+#include "stock/cut_replay.h"
 #include "support/temp_folder.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <regex>
@@ -46,13 +52,42 @@ constexpr const char* kExampleText =
     "1/2 Pine: 1 sheet of 96 x 48, 12% used\n"
     "Sheet 1, 12% used\n"
     "Side: 10 @ 4 x 5 1/2 - A1, A2, A3, A4, A5, A6, A7, A8, A9, A10\n"
-    "Front: 3 @ 2 x 6 - A11, A12, A13\nFront: 1 @ 2 x 8 - A14\nFront: 1 @ 2 x 12 - A15\n"
-    "Back: 3 @ 4 x 5 - A16, A17, A18\nBack: 1 @ 4 x 7 - A19\nBack: 1 @ 4 x 11 - A20\n"
-    "Base: 3 @ 5 x 5 - A21, A22, A23\nBase: 1 @ 5 x 7 - A24\nBase: 1 @ 5 x 11 - A25\n"
+    "Front: 3 @ 2 x 6 - A11, A12, A13\n"
+    "Front: 1 @ 2 x 8 - A14\n"
+    "Front: 1 @ 2 x 12 - A15\n"
+    "Back: 3 @ 4 x 5 - A16, A17, A18\n"
+    "Back: 1 @ 4 x 7 - A19\n"
+    "Back: 1 @ 4 x 11 - A20\n"
+    "Base: 3 @ 5 x 5 - A21, A22, A23\n"
+    "Base: 1 @ 5 x 7 - A24\n"
+    "Base: 1 @ 5 x 11 - A25\n"
+    "Cut 1: Rip 1 strip at 5\n"
+    "Cut 2: Rip 1 strip at 4\n"
+    "Cut 3: Crosscut 1 piece off strip 1 at 11\n"
+    "Cut 4: Crosscut 1 piece off strip 1 at 7\n"
+    "Cuts 5-7: Crosscut 3 pieces off strip 1 at 5\n"
+    "Cut 8: Crosscut 1 piece off strip 1 at 11\n"
+    "Cut 9: Crosscut 1 piece off strip 1 at 7\n"
+    "Cuts 10-16: Crosscut 7 pieces off strip 1 at 5 1/2\n"
+    "Cut 17: Crosscut 1 piece off strip 1 at 4\n"
+    "Cuts 18-26: Cut 9 pieces off strip 1 at 4\n"
+    "Cuts 27-29: Crosscut 3 pieces off strip 2 at 5 1/2\n"
+    "Cuts 30-31: Crosscut 2 pieces off strip 2 at 5\n"
+    "Cut 32: Crosscut 1 piece off strip 2 at 12\n"
+    "Cut 33: Crosscut 1 piece off strip 2 at 8\n"
+    "Cuts 34-36: Crosscut 3 pieces off strip 2 at 6\n"
+    "Cuts 37-41: Cut 5 pieces off strip 2 at 2\n"
+    "Offcuts: 96 x 38 3/4\n"
     "1/4 Ply: 1 sheet of 96 x 48, 2% used\n"
     "Sheet 1, 2% used\n"
-    "Divider: 3 @ 3 3/8 x 5 1/2 - B1, B2, B3\nDivider: 1 @ 3 3/8 x 7 1/2 - B4\n"
-    "Divider: 1 @ 3 3/8 x 11 1/2 - B5\n\n";
+    "Divider: 3 @ 3 3/8 x 5 1/2 - B1, B2, B3\n"
+    "Divider: 1 @ 3 3/8 x 7 1/2 - B4\n"
+    "Divider: 1 @ 3 3/8 x 11 1/2 - B5\n"
+    "Cut 1: Rip 1 strip at 3 3/8\n"
+    "Cut 2: Crosscut 1 piece off strip 1 at 11 1/2\n"
+    "Cut 3: Crosscut 1 piece off strip 1 at 7 1/2\n"
+    "Cuts 4-6: Crosscut 3 pieces off strip 1 at 5 1/2\n"
+    "Offcuts: 96 x 44 1/2\n\n";
 
 TEST_F(CutListCommand, PrintsTheWorkedExampleAsText) {
   const std::string path = project(test::exampleRecord());
@@ -141,6 +176,74 @@ TEST_F(CutListCommand, JsonHasTheListsTheBattenCountAndEveryPlacedPart) {
   }
   EXPECT_EQ(labels.size(), parts);
   EXPECT_TRUE(labels.contains("A25") && labels.contains("B5") && !labels.contains("A26"));
+}
+
+// A woodworker making every cut of every layout in the order given, on the sheet: what is left is
+// exactly the parts and the waste.
+TEST_F(CutListCommand, JsonCutsReplayedOnEverySheetLeaveThePartsAndWaste) {
+  COM_BINREC fullWall = test::exampleRecord();
+  for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < 10; ++c) {
+      fullWall.COM_BINVALS[r][c] = 3.0f + 0.375f * static_cast<float>(r * 10 + c) / 4.0f;
+    }
+  }
+  const struct {
+    const char* name;
+    COM_BINREC record;
+    std::vector<std::string> options;
+  } cases[] = {{"example", test::exampleRecord(), {}},
+               {"trimmed small sheets", test::exampleRecord(),
+                {"--sheet", "24x12", "--trim", "1/4", "--kerf", "3/16"}},
+               {"no kerf", test::exampleRecord(), {"--kerf", "0", "--no-rotate"}},
+               {"full wall", fullWall, {"--trim", "1/16"}}};
+  const auto units = [](const QJsonValue& v) { return static_cast<std::int64_t>(std::llround(v.toDouble() * 64)); };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--json", project(c.record)});
+    ASSERT_EQ(run(args), 0) << c.name << err.str();
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+    const QJsonObject st = json["stock"].toObject();
+    const SheetStock stock{units(st["sheetLength"]), units(st["sheetWidth"]), units(st["kerf"]),
+                           units(st["trim"]), st["rotate"].toBool()};
+    std::size_t sheets = 0;
+    for (const QJsonValue& material : json["sheets"].toArray()) {
+      for (const QJsonValue& value : material.toObject()["layouts"].toArray()) {
+        const QJsonObject layout = value.toObject();
+        SheetLayout placed;
+        for (const QJsonValue& p : layout["parts"].toArray()) {
+          const QJsonObject o = p.toObject();
+          placed.parts.push_back(
+              {0, units(o["x"]), units(o["y"]), units(o["length"]), units(o["width"]), false});
+        }
+        std::vector<SheetCut> cuts;
+        for (const QJsonValue& v : layout["cuts"].toArray()) {
+          const QJsonObject o = v.toObject();
+          SheetCut cut;
+          cut.x1 = units(o["x1"]);
+          cut.y1 = units(o["y1"]);
+          cut.x2 = units(o["x2"]);
+          cut.y2 = units(o["y2"]);
+          cut.kerfBefore = o["kerfBefore"].toBool();
+          cuts.push_back(cut);
+        }
+        ASSERT_FALSE(cuts.empty()) << c.name;
+        std::vector<test::ReplayPiece> left;
+        EXPECT_EQ(test::replayCuts(stock, placed, cuts, &left), "") << c.name << " sheet " << sheets;
+        // The offcuts named are pieces left by the cuts, each at least 6 x 6.
+        for (const QJsonValue& v : layout["offcuts"].toArray()) {
+          const QJsonObject o = v.toObject();
+          EXPECT_GE(units(o["length"]), 6 * 64);
+          EXPECT_GE(units(o["width"]), 6 * 64);
+          EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const test::ReplayPiece& p) {
+            return p.x0 == units(o["x"]) && p.y0 == units(o["y"]) &&
+                   p.x1 - p.x0 == units(o["length"]) && p.y1 - p.y0 == units(o["width"]);
+          })) << c.name;
+        }
+        ++sheets;
+      }
+    }
+    EXPECT_GT(sheets, 1u) << c.name;
+  }
 }
 
 // Sizes that are no whole number of 64ths, and parts that would have no size.

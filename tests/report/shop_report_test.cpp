@@ -29,9 +29,12 @@ namespace {
 
 // What a PDF reader shows of the file: its text with every run of blanks made one blank, page by
 // page (pdftotext ends each page with a form feed).
-QString pdfText(const QString& pdf) {
+// With `raw`, in the order the page draws its texts, so that texts that touch on the page (an
+// identifier and a cut's number) stay apart.
+QString pdfText(const QString& pdf, bool raw = false) {
   QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  p.start(QStringLiteral("pdftotext"),
+          {raw ? QStringLiteral("-raw") : QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   EXPECT_TRUE(p.waitForFinished(30000));
   QString text = QString::fromUtf8(p.readAllStandardOutput());
   text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
@@ -334,7 +337,7 @@ TEST_F(ShopReportPdf, EveryPartIdentifierIsOnItsDiagramAndInItsList) {
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"--pdf", pdf(), project(c.record)});
     ASSERT_EQ(run(args), 0) << c.name << err.str();
-    const QString text = pdfText(QString::fromStdString(pdf()));
+    const QString text = pdfText(QString::fromStdString(pdf()), true);
     std::vector<std::string> jsonArgs = c.options;
     std::erase_if(jsonArgs, [](const std::string& a) { return a == "--paper" || a == "a4"; });
     const CutListReport lists = [&] {
