@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -9,6 +11,8 @@
 
 namespace hm {
 namespace {
+
+__extension__ using Wide = __int128;
 
 void checkPieces(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   for (const std::int64_t p : pieces) {
@@ -27,67 +31,255 @@ std::vector<std::size_t> longestFirst(const std::vector<std::int64_t>& pieces) {
   return order;
 }
 
+// Best fit, longest piece first: each piece on the board it leaves the least room on. The boards
+// are kept by their room, so that many pieces take n log n.
 BoardPlan bestFitDecreasing(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   BoardPlan plan;
-  std::vector<std::int64_t> room;
+  std::multimap<std::int64_t, std::size_t> byRoom;
   for (const std::size_t i : longestFirst(pieces)) {
-    std::size_t best = room.size();
-    for (std::size_t b = 0; b < room.size(); ++b) {
-      if (room[b] >= pieces[i] && (best == room.size() || room[b] < room[best])) best = b;
-    }
-    if (best == room.size()) {
-      room.push_back(board);
+    auto it = byRoom.lower_bound(pieces[i]);
+    std::size_t b = plan.size();
+    std::int64_t room = board;
+    if (it != byRoom.end()) {
+      b = it->second;
+      room = it->first;
+      byRoom.erase(it);
+    } else {
       plan.emplace_back();
     }
-    room[best] -= pieces[i];
-    plan[best].push_back(i);
+    plan[b].push_back(i);
+    if (room - pieces[i] > 0) byRoom.emplace(room - pieces[i], b);
   }
   return plan;
 }
 
-// Depth-first search over the contents of one board at a time: the next board always holds the
-// longest piece left, and only maximal fillings are tried (no piece left would still fit).
-// Fillings that cannot finish within a number of boards are remembered by what is left.
+// L2 over distinct lengths (longest first) and their counts.
+std::size_t lowerBoundOf(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
+                         std::int64_t board) {
+  // Martello & Toth (1990), bound L2: pieces over board - k cannot share with any piece of at
+  // least k; pieces over half a board each take a board; the rest fill by length. Over the
+  // lengths sorted, every k is a few sums of a prefix.
+  const std::size_t m = lengths.size();
+  std::vector<std::int64_t> count(m + 1, 0), sum(m + 1, 0);  // prefix sums, longest first
+  for (std::size_t t = 0; t < m; ++t) {
+    count[t + 1] = count[t] + counts[t];
+    sum[t + 1] = sum[t] + counts[t] * lengths[t];
+  }
+  // The first type at most `value` long.
+  auto firstAtMost = [&](std::int64_t value) {
+    return static_cast<std::size_t>(
+        std::lower_bound(lengths.begin(), lengths.end(), value, std::greater<>()) -
+        lengths.begin());
+  };
+  const std::size_t half = firstAtMost(board / 2);  // types from here are at most half a board
+  std::size_t best = 0;
+  auto consider = [&](std::int64_t k) {
+    const std::size_t bigEnd = std::min(half, firstAtMost(board - k));
+    const std::size_t smallEnd = k == 0 ? m : firstAtMost(k - 1);  // types of at least k
+    const std::int64_t big = count[bigEnd];
+    const std::int64_t middle = count[half] - count[bigEnd];
+    const std::int64_t middleRoom = middle * board - (sum[half] - sum[bigEnd]);
+    const std::int64_t small = smallEnd > half ? sum[smallEnd] - sum[half] : 0;
+    const std::int64_t over = std::max<std::int64_t>(0, small - middleRoom);
+    best = std::max(best, static_cast<std::size_t>(big + middle + (over + board - 1) / board));
+  };
+  consider(0);
+  for (std::size_t t = half; t < m; ++t) {
+    if (counts[t] > 0) consider(lengths[t]);
+  }
+  return best;
+}
+
+// The most boards' worth of value that one board holds: the largest sum of values[t] over pieces
+// fitting the board, at most counts[t] of type t (a knapsack by branch and bound). Values are
+// whole numbers; when the search runs past its steps the answer is an upper bound instead.
+std::int64_t mostValue(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
+                       const std::vector<std::int64_t>& values, std::int64_t board,
+                       std::vector<int>* pattern) {
+  std::vector<std::size_t> order;
+  for (std::size_t t = 0; t < lengths.size(); ++t) {
+    if (counts[t] > 0 && values[t] > 0) order.push_back(t);
+  }
+  // Densest first: value per length, compared by cross products.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return Wide{values[a]} * lengths[b] > Wide{values[b]} * lengths[a];
+  });
+  std::int64_t best = 0;
+  std::vector<int> taking(lengths.size(), 0);
+  std::size_t steps = 0;
+  bool complete = true;
+  // The fractional filling of what is left: no whole filling beats it.
+  auto ceiling = [&](std::size_t from, std::int64_t room) {
+    Wide v = 0;
+    for (std::size_t i = from; i < order.size() && room > 0; ++i) {
+      const std::size_t t = order[i];
+      const std::int64_t n = std::min<std::int64_t>(counts[t], room / lengths[t]);
+      v += Wide{n} * values[t];
+      room -= n * lengths[t];
+      if (n < counts[t] && room > 0) {
+        v += (Wide{room} * values[t] + lengths[t] - 1) / lengths[t];
+        break;
+      }
+    }
+    return v;
+  };
+  std::function<void(std::size_t, std::int64_t, std::int64_t)> go = [&](std::size_t i,
+                                                                         std::int64_t room,
+                                                                         std::int64_t value) {
+    if (value > best) {
+      best = value;
+      if (pattern) *pattern = taking;
+    }
+    if (i == order.size()) return;
+    if (++steps > 200000) {
+      complete = false;
+      return;
+    }
+    if (value + ceiling(i, room) <= best) return;
+    const std::size_t t = order[i];
+    const int most = static_cast<int>(std::min<std::int64_t>(counts[t], room / lengths[t]));
+    for (int n = most; n >= 0 && complete; --n) {
+      taking[t] = n;
+      go(i + 1, room - n * lengths[t], value + n * values[t]);
+    }
+    taking[t] = 0;
+  };
+  go(0, board, 0);
+  if (!complete) best = std::max<std::int64_t>(best, static_cast<std::int64_t>(ceiling(0, board)));
+  return best;
+}
+
+// The linear relaxation rounded up (Gilmore & Gomory): weights y per length with no board holding
+// more than 1 in weight; the pieces' total weight is then a bound. Found by column generation over
+// the dual, a small simplex in floating point that only proposes the weights; the bound itself is
+// taken in whole numbers, the weights scaled and the best board's weight found exactly, so that
+// rounding can never make it too high.
+struct Relaxation {
+  std::size_t bound = 0;
+  std::vector<std::vector<int>> patterns;  // the boards of the relaxed plan
+  std::vector<double> uses;                // how many of each, fractions allowed
+};
+
+Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
+                      std::int64_t board) {
+  const std::size_t m = lengths.size();
+  Relaxation result;
+  if (m == 0 || m > 64) return result;
+  // Dual: max sum counts[i] y[i] s.t. sum pattern[i] y[i] <= 1 for each pattern, y >= 0.
+  std::vector<std::vector<double>> rows;
+  for (std::size_t t = 0; t < m; ++t) {
+    std::vector<double> row(m, 0.0);
+    row[t] = static_cast<double>(std::min<std::int64_t>(counts[t], board / lengths[t]));
+    rows.push_back(row);
+  }
+  std::vector<double> y(m, 0.0);
+  for (int round = 0; round < 60; ++round) {
+    // Tableau: the rows, their slacks, right-hand side 1; Bland's rule, so that it cannot cycle.
+    const std::size_t r = rows.size(), cols = m + r;
+    std::vector<std::vector<double>> tab(r + 1, std::vector<double>(cols + 1, 0.0));
+    std::vector<std::size_t> basis(r);
+    for (std::size_t i = 0; i < r; ++i) {
+      for (std::size_t j = 0; j < m; ++j) tab[i][j] = rows[i][j];
+      tab[i][m + i] = 1.0;
+      tab[i][cols] = 1.0;
+      basis[i] = m + i;
+    }
+    for (std::size_t j = 0; j < m; ++j) tab[r][j] = -static_cast<double>(counts[j]);
+    for (int pivots = 0; pivots < 5000; ++pivots) {
+      std::size_t enter = cols;
+      for (std::size_t j = 0; j < cols; ++j) {
+        if (tab[r][j] < -1e-9) {
+          enter = j;
+          break;
+        }
+      }
+      if (enter == cols) break;
+      std::size_t leave = r;
+      double ratio = 0;
+      for (std::size_t i = 0; i < r; ++i) {
+        if (tab[i][enter] > 1e-12) {
+          const double q = tab[i][cols] / tab[i][enter];
+          if (leave == r || q < ratio - 1e-12 || (q < ratio + 1e-12 && basis[i] < basis[leave])) {
+            leave = i;
+            ratio = q;
+          }
+        }
+      }
+      if (leave == r) break;  // cannot happen: every weight is capped by its own row
+      const double pivot = tab[leave][enter];
+      for (double& v : tab[leave]) v /= pivot;
+      for (std::size_t i = 0; i <= r; ++i) {
+        if (i == leave || tab[i][enter] == 0.0) continue;
+        const double f = tab[i][enter];
+        for (std::size_t j = 0; j <= cols; ++j) tab[i][j] -= f * tab[leave][j];
+      }
+      basis[leave] = enter;
+    }
+    std::fill(y.begin(), y.end(), 0.0);
+    // Kept within [0, 1] (no weight is above a board's), NaN from a degenerate pivot as 0.
+    auto unit = [](double v) { return v >= 0.0 ? std::min(v, 1.0) : 0.0; };
+    for (std::size_t i = 0; i < r; ++i) {
+      if (basis[i] < m) y[basis[i]] = unit(tab[i][cols]);
+    }
+    // The relaxed plan is the dual of these weights: the slacks' reduced costs.
+    result.uses.assign(r, 0.0);
+    for (std::size_t i = 0; i < r; ++i) {
+      const double use = tab[r][m + i];
+      result.uses[i] = use >= 0.0 ? std::min(use, 1e9) : 0.0;
+    }
+    // Pricing: the board with the most weight; a new row when it holds more than 1.
+    std::vector<std::int64_t> scaled(m);
+    for (std::size_t t = 0; t < m; ++t) scaled[t] = static_cast<std::int64_t>(y[t] * 1e9);
+    std::vector<int> pattern;
+    const std::int64_t most = mostValue(lengths, counts, scaled, board, &pattern);
+    if (most <= 1000000000LL + 1000 || pattern.empty()) break;
+    std::vector<double> row(m);
+    for (std::size_t t = 0; t < m; ++t) row[t] = pattern[t];
+    rows.push_back(row);
+  }
+  for (std::size_t i = 0; i < result.uses.size(); ++i) {
+    std::vector<int> pattern(m);
+    for (std::size_t t = 0; t < m; ++t) pattern[t] = static_cast<int>(rows[i][t]);
+    result.patterns.push_back(pattern);
+  }
+  // The bound in whole numbers.
+  std::vector<std::int64_t> weights(m);
+  for (std::size_t t = 0; t < m; ++t) {
+    weights[t] = static_cast<std::int64_t>(y[t] * (1 << 20));
+  }
+  const std::int64_t perBoard = mostValue(lengths, counts, weights, board, nullptr);
+  if (perBoard <= 0) return result;
+  Wide total = 0;
+  for (std::size_t t = 0; t < m; ++t) total += Wide{weights[t]} * counts[t];
+  result.bound = static_cast<std::size_t>((total + perBoard - 1) / perBoard);
+  return result;
+}
+
+// Depth-first search over the contents of one board at a time (bin completion): the next board
+// always holds the longest piece left, only maximal fillings are tried (no piece left would still
+// fit), the least waste first, and never more waste than the target leaves. States that cannot
+// finish within a number of boards are remembered by what is left.
 class ExactSearch {
  public:
-  ExactSearch(std::vector<std::int64_t> lengths, std::int64_t board, std::size_t nodeLimit)
-      : lengths_(std::move(lengths)), board_(board), nodeLimit_(nodeLimit) {}
+  ExactSearch(std::vector<std::int64_t> lengths, std::int64_t board, std::size_t steps)
+      : lengths_(std::move(lengths)), board_(board), steps_(steps) {}
 
   // Fills `boards` with counts per distinct length when `count` boards suffice.
   bool solve(std::vector<int> left, std::size_t count, std::vector<std::vector<int>>& boards) {
     return fill(left, count, boards);
   }
-  bool exhausted() const { return nodes_ > nodeLimit_; }
+  bool exhausted() const { return nodes_ > steps_; }
 
  private:
+  struct Filling {
+    std::vector<int> pattern;
+    std::int64_t waste = 0;
+  };
+
   std::int64_t total(const std::vector<int>& left) const {
     std::int64_t sum = 0;
     for (std::size_t t = 0; t < left.size(); ++t) sum += lengths_[t] * left[t];
     return sum;
-  }
-
-  // L2 of Martello & Toth over the counts left (see boardLowerBound).
-  std::size_t lowerBound(const std::vector<int>& left) const {
-    std::size_t best = 0;
-    for (std::size_t kt = 0; kt <= left.size(); ++kt) {
-      if (kt < left.size() && (left[kt] == 0 || 2 * lengths_[kt] > board_)) continue;
-      const std::int64_t k = kt < left.size() ? lengths_[kt] : 0;
-      std::int64_t big = 0, middle = 0, middleRoom = 0, small = 0;
-      for (std::size_t t = 0; t < left.size(); ++t) {
-        const std::int64_t p = lengths_[t], n = left[t];
-        if (p > board_ - k) {
-          big += n;
-        } else if (2 * p > board_) {
-          middle += n;
-          middleRoom += n * (board_ - p);
-        } else if (p >= k) {
-          small += n * p;
-        }
-      }
-      const std::int64_t over = std::max<std::int64_t>(0, small - middleRoom);
-      best = std::max(best, static_cast<std::size_t>(big + middle + (over + board_ - 1) / board_));
-    }
-    return best;
   }
 
   static std::string key(const std::vector<int>& left) {
@@ -97,63 +289,67 @@ class ExactSearch {
   bool fill(std::vector<int>& left, std::size_t count, std::vector<std::vector<int>>& boards) {
     const auto first = std::find_if(left.begin(), left.end(), [](int n) { return n > 0; });
     if (first == left.end()) return true;
-    if (count == 0 || ++nodes_ > nodeLimit_) return false;
-    if (total(left) > board_ * static_cast<std::int64_t>(count)) return false;
-    // The stronger bound costs the square of the distinct lengths: worth it when they are few.
-    if (lengths_.size() <= 16 && lowerBound(left) > count) return false;
+    if (count == 0 || ++nodes_ > steps_) return false;
+    const std::int64_t slack = board_ * static_cast<std::int64_t>(count) - total(left);
+    if (slack < 0) return false;
+    if (lowerBoundOf(lengths_, left, board_) > count) return false;
     const std::string k = key(left);
     if (const auto known = failed_.find(k); known != failed_.end() && known->second >= count) {
       return false;
     }
-    std::vector<int> pattern(left.size(), 0);
     const auto t0 = static_cast<std::size_t>(first - left.begin());
+    std::vector<Filling> fillings;
+    std::vector<int> pattern(left.size(), 0);
     pattern[t0] = 1;
     --left[t0];
-    const bool ok = choose(left, t0, board_ - lengths_[t0], pattern, count, boards);
+    enumerate(left, t0, board_ - lengths_[t0], slack, pattern, fillings);
     ++left[t0];
-    if (ok) return true;
+    std::stable_sort(fillings.begin(), fillings.end(),
+                     [](const Filling& a, const Filling& b) { return a.waste < b.waste; });
+    for (const Filling& f : fillings) {
+      for (std::size_t t = 0; t < left.size(); ++t) left[t] -= f.pattern[t];
+      boards.push_back(f.pattern);
+      const bool ok = fill(left, count - 1, boards);
+      for (std::size_t t = 0; t < left.size(); ++t) left[t] += f.pattern[t];
+      if (ok) return true;
+      boards.pop_back();
+      if (exhausted()) return false;
+    }
+    if (exhausted()) return false;
     auto& known = failed_[k];
     known = std::max(known, count);
     return false;
   }
 
-  // Adds pieces of length type `t` and beyond to the board being filled, most first.
-  bool choose(std::vector<int>& left, std::size_t t, std::int64_t room, std::vector<int>& pattern,
-              std::size_t count, std::vector<std::vector<int>>& boards) {
-    if (exhausted()) return false;
+  // Every maximal filling of the board being filled with pieces of type `t` and beyond, whose
+  // waste stays within `slack`.
+  void enumerate(std::vector<int>& left, std::size_t t, std::int64_t room, std::int64_t slack,
+                 std::vector<int>& pattern, std::vector<Filling>& out) {
+    if (exhausted()) return;
     while (t < left.size() && (left[t] == 0 || lengths_[t] > room)) ++t;
     if (t == left.size()) {
-      // Maximal: nothing left fits in what the board has over.
-      boards.push_back(pattern);
-      if (fill(left, count - 1, boards)) return true;
-      boards.pop_back();
-      return false;
+      // Maximal: nothing left, of any length, fits in what the board has over.
+      for (std::size_t u = 0; u < left.size(); ++u) {
+        if (left[u] > 0 && lengths_[u] <= room) return;
+      }
+      if (room <= slack) out.push_back(Filling{pattern, room});
+      ++nodes_;
+      return;
     }
     const int most = static_cast<int>(std::min<std::int64_t>(left[t], room / lengths_[t]));
     for (int n = most; n >= 0; --n) {
       left[t] -= n;
       pattern[t] += n;
-      // Taking fewer of this length is only worth it when something shorter fills the gap.
-      const bool ok = choose(left, t + 1, room - n * lengths_[t], pattern, count, boards);
+      enumerate(left, t + 1, room - n * lengths_[t], slack, pattern, out);
       left[t] += n;
       pattern[t] -= n;
-      if (ok) return true;
-      if (exhausted()) return false;
-      if (n < most && !hasShorter(left, t, room - n * lengths_[t])) break;
+      if (exhausted()) return;
     }
-    return false;
-  }
-
-  bool hasShorter(const std::vector<int>& left, std::size_t t, std::int64_t room) const {
-    for (std::size_t u = t + 1; u < left.size(); ++u) {
-      if (left[u] > 0 && lengths_[u] <= room) return true;
-    }
-    return false;
   }
 
   std::vector<std::int64_t> lengths_;  // distinct, longest first
   std::int64_t board_;
-  std::size_t nodeLimit_;
+  std::size_t steps_;
   std::size_t nodes_ = 0;
   std::unordered_map<std::string, std::size_t> failed_;
 };
@@ -162,60 +358,48 @@ class ExactSearch {
 
 std::size_t boardLowerBound(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   checkPieces(pieces, board);
-  // Martello & Toth (1990), bound L2: pieces over board - k cannot share with any piece of at
-  // least k; pieces over half a board each take a board; the rest fill by length.
-  std::vector<std::int64_t> ks{0};
-  for (const std::int64_t p : pieces) {
-    if (2 * p <= board) ks.push_back(p);
-  }
-  std::size_t best = 0;
-  for (const std::int64_t k : ks) {
-    std::size_t big = 0, middle = 0;
-    std::int64_t middleRoom = 0, small = 0;
-    for (const std::int64_t p : pieces) {
-      if (p > board - k) {
-        ++big;
-      } else if (2 * p > board) {
-        ++middle;
-        middleRoom += board - p;
-      } else if (p >= k) {
-        small += p;
-      }
+  std::vector<std::int64_t> lengths;
+  std::vector<int> counts;
+  for (const std::size_t i : longestFirst(pieces)) {
+    if (lengths.empty() || lengths.back() != pieces[i]) {
+      lengths.push_back(pieces[i]);
+      counts.push_back(0);
     }
-    const std::int64_t over = std::max<std::int64_t>(0, small - middleRoom);
-    const auto extra = static_cast<std::size_t>((over + board - 1) / board);
-    best = std::max(best, big + middle + extra);
+    ++counts.back();
   }
-  return best;
+  return lowerBoundOf(lengths, counts, board);
 }
 
 BoardPlan firstFitDecreasing(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   checkPieces(pieces, board);
+  // The leftmost board with room is found in a tree of the boards' largest room, so that many
+  // pieces take n log n; there are never more boards than pieces.
+  std::size_t leaves = 1;
+  while (leaves < pieces.size()) leaves *= 2;
+  std::vector<std::int64_t> most(2 * leaves, board);
   BoardPlan plan;
-  std::vector<std::int64_t> room;
   for (const std::size_t i : longestFirst(pieces)) {
-    const auto fit =
-        std::find_if(room.begin(), room.end(), [&](std::int64_t r) { return r >= pieces[i]; });
-    const auto b = static_cast<std::size_t>(fit - room.begin());
-    if (fit == room.end()) {
-      room.push_back(board);
-      plan.emplace_back();
-    }
-    room[b] -= pieces[i];
+    std::size_t node = 1;
+    while (node < leaves) node = most[2 * node] >= pieces[i] ? 2 * node : 2 * node + 1;
+    const std::size_t b = node - leaves;
+    if (b >= plan.size()) plan.resize(b + 1);
     plan[b].push_back(i);
+    most[node] -= pieces[i];
+    for (node /= 2; node >= 1; node /= 2) most[node] = std::max(most[2 * node], most[2 * node + 1]);
   }
   return plan;
 }
 
-BoardPlan fewestBoards(const std::vector<std::int64_t>& pieces, std::int64_t board,
-                       std::size_t nodeLimit) {
+BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t board,
+                       std::size_t steps) {
   checkPieces(pieces, board);
-  BoardPlan best = firstFitDecreasing(pieces, board);
-  if (BoardPlan bfd = bestFitDecreasing(pieces, board); bfd.size() < best.size()) {
-    best = std::move(bfd);
+  BoardCount result;
+  result.plan = firstFitDecreasing(pieces, board);
+  if (BoardPlan bfd = bestFitDecreasing(pieces, board); bfd.size() < result.plan.size()) {
+    result.plan = std::move(bfd);
   }
-  const std::size_t lower = boardLowerBound(pieces, board);
-  if (best.size() <= lower) return best;
+  result.lowerBound = boardLowerBound(pieces, board);
+  if (result.plan.size() <= result.lowerBound) return result;
 
   // Group the pieces by length, longest first, for the search over counts.
   const std::vector<std::size_t> order = longestFirst(pieces);
@@ -232,21 +416,140 @@ BoardPlan fewestBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     members.back().push_back(i);
   }
 
-  ExactSearch search(lengths, board, nodeLimit);
-  for (std::size_t target = lower; target < best.size(); ++target) {
+  const Relaxation relaxed = relaxation(lengths, counts, board);
+  result.lowerBound = std::max(result.lowerBound, relaxed.bound);
+  if (result.plan.size() <= result.lowerBound) return result;
+
+  auto planOf = [&](const std::vector<std::vector<int>>& boards) {
+    BoardPlan plan;
+    std::vector<std::size_t> next(lengths.size(), 0);
+    for (const auto& pattern : boards) {
+      plan.emplace_back();
+      for (std::size_t t = 0; t < pattern.size(); ++t) {
+        for (int n = 0; n < pattern[t]; ++n) plan.back().push_back(members[t][next[t]++]);
+      }
+    }
+    return plan;
+  };
+
+  // The relaxed plan's whole boards, and the few pieces they leave counted exactly: nearly always
+  // the optimum (the relaxation's bound is nearly always the optimum rounded up).
+  {
+    std::vector<std::vector<int>> boards;
+    std::vector<int> left = counts;
+    for (std::size_t p = 0; p < relaxed.patterns.size(); ++p) {
+      for (int n = static_cast<int>(relaxed.uses[p] + 1e-9); n > 0; --n) {
+        bool room = true;
+        for (std::size_t t = 0; t < left.size(); ++t) room = room && left[t] >= relaxed.patterns[p][t];
+        if (!room) break;
+        for (std::size_t t = 0; t < left.size(); ++t) left[t] -= relaxed.patterns[p][t];
+        boards.push_back(relaxed.patterns[p]);
+      }
+    }
+    std::vector<std::int64_t> rest;
+    std::vector<std::size_t> restType;
+    for (std::size_t t = 0; t < left.size(); ++t) {
+      rest.insert(rest.end(), static_cast<std::size_t>(left[t]), lengths[t]);
+      restType.insert(restType.end(), static_cast<std::size_t>(left[t]), t);
+    }
+    if (rest.size() < pieces.size()) {
+      const BoardCount restCount = countBoards(rest, board, steps / 4);
+      if (boards.size() + restCount.plan.size() < result.plan.size()) {
+        for (const auto& contents : restCount.plan) {
+          std::vector<int> pattern(lengths.size(), 0);
+          for (const std::size_t i : contents) ++pattern[restType[i]];
+          boards.push_back(pattern);
+        }
+        result.plan = planOf(boards);
+        if (result.plan.size() <= result.lowerBound) return result;
+      }
+    }
+  }
+
+  // Aimed at the bound: when no plan has that many boards, the bound rises by one.
+  ExactSearch search(lengths, board, steps);
+  for (std::size_t target = result.lowerBound; target < result.plan.size(); ++target) {
     std::vector<std::vector<int>> boards;
     if (search.solve(counts, target, boards)) {
-      BoardPlan plan;
-      std::vector<std::size_t> next(lengths.size(), 0);
-      for (const auto& pattern : boards) {
-        plan.emplace_back();
-        for (std::size_t t = 0; t < pattern.size(); ++t) {
-          for (int n = 0; n < pattern[t]; ++n) plan.back().push_back(members[t][next[t]++]);
-        }
-      }
-      return plan;
+      result.plan = planOf(boards);
+      result.lowerBound = target;
+      return result;
     }
     if (search.exhausted()) break;
+    result.lowerBound = target + 1;
+  }
+  result.proven = result.plan.size() <= result.lowerBound;
+  return result;
+}
+
+BoardPlan fewestBoards(const std::vector<std::int64_t>& pieces, std::int64_t board,
+                       std::size_t steps) {
+  return countBoards(pieces, board, steps).plan;
+}
+
+BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
+                             const std::vector<BoardSize>& sizes) {
+  if (sizes.empty()) throw std::invalid_argument("no board length offered");
+  std::int64_t longest = 0;
+  for (const BoardSize& s : sizes) {
+    if (s.length <= 0) throw std::invalid_argument("a board must be longer than 0");
+    if (s.price < -1) throw std::invalid_argument("a price cannot be negative");
+    longest = std::max(longest, s.length);
+  }
+  checkPieces(pieces, longest);
+  auto costOf = [&](std::size_t s) { return sizes[s].price < 0 ? sizes[s].length : sizes[s].price; };
+
+  // The cheapest size that holds `used`.
+  auto cheapestHolding = [&](std::int64_t used) {
+    std::size_t best = sizes.size();
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      if (sizes[s].length < used) continue;
+      if (best == sizes.size() || costOf(s) < costOf(best) ||
+          (costOf(s) == costOf(best) && sizes[s].length < sizes[best].length)) {
+        best = s;
+      }
+    }
+    return best;
+  };
+
+  // Each length alone, counted exactly; then every board cut from the cheapest length that
+  // still holds its pieces.
+  BoardPurchase best;
+  bool any = false;
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    if (sizes[s].length < longest &&
+        std::any_of(pieces.begin(), pieces.end(), [&](std::int64_t p) { return p > sizes[s].length; })) {
+      continue;
+    }
+    const BoardCount count = countBoards(pieces, sizes[s].length);
+    BoardPurchase p;
+    p.boards = count.plan;
+    p.proven = count.proven;
+    for (const auto& contents : p.boards) {
+      std::int64_t used = 0;
+      for (const std::size_t i : contents) used += pieces[i];
+      const std::size_t size = cheapestHolding(used);
+      p.sizeOf.push_back(size);
+      p.cost += costOf(size);
+    }
+    if (!any || p.cost < best.cost) {
+      best = std::move(p);
+      any = true;
+    }
+  }
+  // However the lengths mix, no plan has fewer boards than the longest length needs.
+  best.lowerBound = boardLowerBound(pieces, longest);
+  if (sizes.size() > 1) {
+    // With several lengths the count alone proves nothing: only the cost of the pieces' summed
+    // length at the lowest price per unit of length does.
+    std::int64_t total = 0;
+    for (const std::int64_t p : pieces) total += p;
+    Wide least = -1;
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      const Wide bound = (Wide{total} * costOf(s) + sizes[s].length - 1) / sizes[s].length;
+      if (least < 0 || bound < least) least = bound;
+    }
+    best.proven = Wide{best.cost} <= least;
   }
   return best;
 }

@@ -13,6 +13,7 @@ namespace hm {
 namespace {
 
 constexpr int kMostDecimals = 6;
+constexpr std::size_t kMostSheetSizes = 16;
 
 const char* const kUsage =
     "Usage: hollowmere-pack [INSTANCE|-]\n"
@@ -24,11 +25,16 @@ const char* const kHelp =
     "along the sheet's length first), and prints the layouts as JSON. Reads the instance from\n"
     "the file, or from standard input when it is \"-\" or missing. One directive a line, \"#\"\n"
     "starts a comment, numbers are decimals:\n"
-    "  sheet L W          sheet length (x, along the grain) and width (y); required\n"
+    "  sheet L W [PRICE]  sheet length (x, along the grain) and width (y); required. Several\n"
+    "                     lines offer several sizes: the cheapest set is bought (a size without\n"
+    "                     a price costs its area)\n"
     "  kerf K             the saw's cut between parts (default 0)\n"
     "  trim T             taken off every sheet edge (default 0)\n"
     "  rotate yes|no      whether parts may turn 90 degrees (default yes)\n"
     "  part L W QTY [NAME]\n"
+    "  oriented L W QTY [NAME]\n"
+    "                     a part that keeps its grain (L along the sheet's length) even when\n"
+    "                     the others may turn\n"
     "\n"
     "Exit status: 0 when every part was laid out; 2 for a wrong command line, a bad instance or\n"
     "a part that fits no sheet (told on standard error, nothing printed).\n";
@@ -75,7 +81,21 @@ struct RawPart {
   int quantity = 0;
   std::string name;
   int line = 0;
+  bool oriented = false;
 };
+
+struct RawSheet {
+  Decimal length, width;
+  std::int64_t price = -1;  // cents
+};
+
+// A price with at most two decimals, in cents.
+std::int64_t readPrice(const std::string& text) {
+  const Decimal d = readDecimal(text);
+  if (d.decimals > 2) throw std::invalid_argument("a price has at most 2 decimals");
+  if (d.digits > std::int64_t{1} << 50) throw std::invalid_argument("the price is too large");
+  return d.digits * (d.decimals == 0 ? 100 : d.decimals == 1 ? 10 : 1);
+}
 
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -117,8 +137,9 @@ std::string jsonString(const std::string& text) {
 }
 
 PackInstance readPackInstance(std::istream& in) {
-  Decimal length, width, kerf, trim;
-  bool sheet = false, rotate = true;
+  Decimal kerf, trim;
+  std::vector<RawSheet> sheets;
+  bool rotate = true;
   std::vector<RawPart> raw;
   std::string line;
   int number = 0;
@@ -131,12 +152,13 @@ PackInstance readPackInstance(std::istream& in) {
       if (!(words >> directive)) continue;
       std::vector<std::string> args;
       std::string word;
-      if (directive == "part") {
+      if (directive == "part" || directive == "oriented") {
         for (int i = 0; i < 3 && words >> word; ++i) args.push_back(word);
         std::string rest;
         std::getline(words, rest);
-        if (args.size() < 3) throw std::invalid_argument("part needs L W QTY [NAME]");
-        RawPart p{readDecimal(args[0]), readDecimal(args[1]), 0, trimmed(rest), number};
+        if (args.size() < 3) throw std::invalid_argument(directive + " needs L W QTY [NAME]");
+        RawPart p{readDecimal(args[0]), readDecimal(args[1]), 0, trimmed(rest), number,
+                  directive == "oriented"};
         const Decimal q = readDecimal(args[2]);
         if (q.decimals > 0 || q.digits > static_cast<std::int64_t>(kMostSheetParts)) {
           throw std::invalid_argument("the quantity must be a whole number up to " +
@@ -155,10 +177,12 @@ PackInstance readPackInstance(std::istream& in) {
         }
       };
       if (directive == "sheet") {
-        want(2);
-        length = readDecimal(args[0]);
-        width = readDecimal(args[1]);
-        sheet = true;
+        if (args.size() != 2 && args.size() != 3) {
+          throw std::invalid_argument("sheet takes 2 values and a price");
+        }
+        if (sheets.size() >= kMostSheetSizes) throw std::invalid_argument("too many sheet sizes");
+        sheets.push_back(RawSheet{readDecimal(args[0]), readDecimal(args[1]),
+                                  args.size() == 3 ? readPrice(args[2]) : -1});
       } else if (directive == "kerf") {
         want(1);
         kerf = readDecimal(args[0]);
@@ -176,10 +200,11 @@ PackInstance readPackInstance(std::istream& in) {
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument("line " + std::to_string(number) + ": " + e.what());
   }
-  if (!sheet) throw std::invalid_argument("no \"sheet L W\" line");
+  if (sheets.empty()) throw std::invalid_argument("no \"sheet L W\" line");
 
   // One scale for the whole instance: every number becomes a whole count of the finest unit used.
-  int decimals = std::max({length.decimals, width.decimals, kerf.decimals, trim.decimals});
+  int decimals = std::max(kerf.decimals, trim.decimals);
+  for (const RawSheet& s : sheets) decimals = std::max({decimals, s.length.decimals, s.width.decimals});
   for (const RawPart& p : raw) decimals = std::max({decimals, p.length.decimals, p.width.decimals});
   PackInstance instance;
   instance.scale = power10(decimals);
@@ -192,18 +217,25 @@ PackInstance readPackInstance(std::istream& in) {
     }
     return d.digits * factor;
   };
-  instance.stock =
-      SheetStock{whole(length, 0), whole(width, 0), whole(kerf, 0), whole(trim, 0), rotate};
-  if (instance.stock.length <= 0 || instance.stock.width <= 0) {
-    throw std::invalid_argument("the sheet must be longer and wider than 0");
+  for (const RawSheet& s : sheets) {
+    const SheetSize size{whole(s.length, 0), whole(s.width, 0), s.price};
+    if (size.length <= 0 || size.width <= 0) {
+      throw std::invalid_argument("the sheet must be longer and wider than 0");
+    }
+    if (size.length > kLargestSheetSize || size.width > kLargestSheetSize) {
+      throw std::invalid_argument("the sheet, kerf or trim is too large");
+    }
+    instance.sizes.push_back(size);
   }
-  if (instance.stock.length > kLargestSheetSize || instance.stock.width > kLargestSheetSize ||
-      instance.stock.kerf > kLargestSheetSize || instance.stock.trim > kLargestSheetSize) {
+  instance.stock = SheetStock{instance.sizes[0].length, instance.sizes[0].width, whole(kerf, 0),
+                              whole(trim, 0), rotate};
+  if (instance.stock.kerf > kLargestSheetSize || instance.stock.trim > kLargestSheetSize) {
     throw std::invalid_argument("the sheet, kerf or trim is too large");
   }
   std::size_t total = 0;
   for (const RawPart& p : raw) {
-    SheetPart part{p.name, whole(p.length, p.line), whole(p.width, p.line), p.quantity};
+    SheetPart part{p.name, whole(p.length, p.line), whole(p.width, p.line), p.quantity,
+                   p.oriented};
     if (part.length <= 0 || part.width <= 0) {
       throw std::invalid_argument("line " + std::to_string(p.line) +
                                   ": a part must be longer and wider than 0");
@@ -217,11 +249,40 @@ PackInstance readPackInstance(std::istream& in) {
   return instance;
 }
 
+namespace {
+
+// What the plan's sizes cost, as the engine counts it: with prices on some sizes only, the others
+// are priced at their area in the instance's units, a cent a hundredth of a unit squared, so that
+// the cost is in the currency throughout.
+std::vector<SheetSize> pricedSizes(const PackInstance& instance) {
+  std::vector<SheetSize> sizes = instance.sizes;
+  const bool some = std::any_of(sizes.begin(), sizes.end(), [](const SheetSize& s) { return s.price >= 0; });
+  const bool all = std::all_of(sizes.begin(), sizes.end(), [](const SheetSize& s) { return s.price >= 0; });
+  if (some && !all) {
+    __extension__ using Wide = __int128;
+    const Wide unit = Wide{instance.scale} * instance.scale;
+    for (SheetSize& s : sizes) {
+      if (s.price < 0) {
+        s.price = static_cast<std::int64_t>((Wide{s.length} * s.width * 100 + unit - 1) / unit);
+      }
+    }
+  }
+  return sizes;
+}
+
+}  // namespace
+
 void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ostream& out) {
   const std::int64_t s = instance.scale;
-  out << "{\"sheets\": " << plan.sheets.size() << ", \"layouts\": [";
+  const bool unpriced = std::all_of(instance.sizes.begin(), instance.sizes.end(),
+                                    [](const SheetSize& size) { return size.price < 0; });
+  out << "{\"sheets\": " << plan.sheets.size() << ", \"lowerBound\": " << plan.lowerBound
+      << ", \"cost\": " << (unpriced ? scaledText(plan.cost, s * s) : scaledText(plan.cost, 100))
+      << ", \"layouts\": [";
   for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
-    out << (i ? ",\n  " : "\n  ") << "{\"parts\": [";
+    const SheetSize& size = instance.sizes.at(plan.sheets[i].size);
+    out << (i ? ",\n  " : "\n  ") << "{\"length\": " << scaledText(size.length, s)
+        << ", \"width\": " << scaledText(size.width, s) << ", \"parts\": [";
     const auto& parts = plan.sheets[i].parts;
     for (std::size_t j = 0; j < parts.size(); ++j) {
       const PlacedPart& p = parts[j];
@@ -260,11 +321,32 @@ int runPackCommand(const std::vector<std::string>& args, std::istream& in, std::
       instance = readPackInstance(file);
       if (file.bad()) throw std::invalid_argument("the file could not be read to its end");
     }
-    const SheetPlan plan = packSheets(instance.stock, instance.parts);
+    const SheetStock& stock = instance.stock;
+    const SheetPlan plan = packSheetSizes(pricedSizes(instance), stock.kerf, stock.trim,
+                                          stock.rotate, instance.parts);
     if (!plan.tooLarge.empty()) {
-      err << "hollowmere-pack: " << source << ": does not fit the sheet:";
-      for (const std::size_t i : plan.tooLarge) err << " " << jsonString(instance.parts[i].name);
-      err << "\n";
+      // A part that keeps its grain but would fit turned is told apart: turning it is the
+      // woodworker's call, not ours.
+      std::vector<std::size_t> grain, large;
+      for (const std::size_t i : plan.tooLarge) {
+        const SheetPart& p = instance.parts[i];
+        const bool turned = std::any_of(
+            instance.sizes.begin(), instance.sizes.end(), [&](const SheetSize& size) {
+              return p.width <= size.length - 2 * stock.trim &&
+                     p.length <= size.width - 2 * stock.trim;
+            });
+        (p.oriented && stock.rotate && turned ? grain : large).push_back(i);
+      }
+      if (!large.empty()) {
+        err << "hollowmere-pack: " << source << ": does not fit the sheet:";
+        for (const std::size_t i : large) err << " " << jsonString(instance.parts[i].name);
+        err << "\n";
+      }
+      if (!grain.empty()) {
+        err << "hollowmere-pack: " << source << ": fits the sheet only turned, against its grain:";
+        for (const std::size_t i : grain) err << " " << jsonString(instance.parts[i].name);
+        err << "\n";
+      }
       return 2;
     }
     writePackJson(instance, plan, out);

@@ -8,12 +8,14 @@
 #include <vector>
 
 // hollowmere-pack: lays out the parts of an instance text on sheets and prints the layouts as
-// JSON. Instance lines: "sheet L W", "kerf K", "trim T", "rotate yes|no", "part L W QTY [NAME]";
-// "#" starts a comment; numbers are decimals.
+// JSON. Instance lines: "sheet L W [PRICE]" (one line for each size on offer), "kerf K",
+// "trim T", "rotate yes|no", "part L W QTY [NAME]", "oriented L W QTY [NAME]" (a part that keeps
+// its grain); "#" starts a comment; numbers are decimals.
 namespace hm {
 
 struct PackInstance {
-  SheetStock stock;
+  SheetStock stock;  // the first size, with kerf, trim and rotation
+  std::vector<SheetSize> sizes;  // every size; prices in cents, -1 where none was given
   std::vector<SheetPart> parts;
   std::int64_t scale = 1;  // the instance's numbers times this are the whole units above
 };
@@ -21,8 +23,9 @@ struct PackInstance {
 // Reads an instance. Throws std::invalid_argument naming the line for anything else.
 PackInstance readPackInstance(std::istream& in);
 
-// {"sheets": N, "layouts": [{"parts": [{"name", "x", "y", "length", "width", "rotated"}]}]},
-// sizes divided back by the instance's scale.
+// {"sheets": N, "lowerBound": M, "cost": C, "layouts": [{"length", "width", "parts": [{"name",
+// "x", "y", "length", "width", "rotated"}]}]}, sizes divided back by the instance's scale. The
+// cost is in the currency when every size has a price, the area bought when none has.
 void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ostream& out);
 
 // A whole number of units divided by a power of ten, as a short decimal ("12.5", "3").

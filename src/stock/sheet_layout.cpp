@@ -3,6 +3,8 @@
 #include "board_count.h"
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -88,10 +90,21 @@ struct Spot {
   std::int64_t waste = 0;
 };
 
-Spot spotInStrip(const Strip& strip, const Item& item, std::int64_t sheetLength) {
+// With many parts, only the last few strips and sections are looked at for room, so that the work
+// for each part stays the same however many there are; below that, all of them.
+constexpr std::size_t kAllSpotsUpTo = 2000;
+constexpr std::size_t kSpotWindow = 24;
+
+// The work that a search may spend, in strips and sections looked at: a fifth of a second or so.
+constexpr std::size_t kWorkBudget = 60000000;
+
+Spot spotInStrip(const Strip& strip, const Item& item, std::int64_t sheetLength,
+                 std::size_t window, std::size_t& work) {
   Spot best;
+  const std::size_t from = strip.stacks.size() > window ? strip.stacks.size() - window : 0;
   auto consider = [&](const Item& it) {
-    for (std::size_t s = 0; s < strip.stacks.size(); ++s) {
+    work += strip.stacks.size() - from + 1;
+    for (std::size_t s = from; s < strip.stacks.size(); ++s) {
       const Stack& stack = strip.stacks[s];
       if (it.x <= stack.width && stack.used + it.y <= strip.height) {
         const std::int64_t waste = (stack.width - it.x) * it.y;
@@ -137,13 +150,17 @@ std::vector<Item> ordered(const std::vector<Item>& given, const Strategy& strate
 }
 
 // Packs items, in their order, into strips as long as the sheet (levels of stacked sections).
-std::vector<Strip> makeStrips(const std::vector<Item>& items, bool bestFit, const Region& region) {
+std::vector<Strip> makeStrips(const std::vector<Item>& items, bool bestFit, const Region& region,
+                              std::size_t& work) {
+  const std::size_t window = items.size() <= kAllSpotsUpTo ? items.size() + 1 : kSpotWindow;
   std::vector<Strip> strips;
+  std::size_t from = 0;  // the first strip looked at
   for (const Item& item : items) {
     Spot chosen;
     std::size_t where = strips.size();
-    for (std::size_t s = 0; s < strips.size(); ++s) {
-      const Spot spot = spotInStrip(strips[s], item, region.x);
+    from = std::max(from, strips.size() > window ? strips.size() - window : 0);
+    for (std::size_t s = from; s < strips.size(); ++s) {
+      const Spot spot = spotInStrip(strips[s], item, region.x, window, work);
       if (!spot.found) continue;
       if (!bestFit) {
         chosen = spot;
@@ -156,6 +173,7 @@ std::vector<Strip> makeStrips(const std::vector<Item>& items, bool bestFit, cons
       }
     }
     if (!chosen.found) {
+      where = strips.size();
       strips.push_back(Strip{item.y, 0, {}});
       chosen = Spot{true, 0, item, 0};
     }
@@ -169,7 +187,7 @@ std::vector<SheetLayout> placeStrips(const std::vector<Strip>& strips, const Reg
                                      const SheetStock& stock, std::size_t nodeLimit) {
   std::vector<std::int64_t> heights;
   for (const Strip& s : strips) heights.push_back(s.height);
-  const BoardPlan plan = fewestBoards(heights, region.y, nodeLimit);
+  const BoardPlan plan = countBoards(heights, region.y, nodeLimit).plan;
   std::vector<SheetLayout> sheets;
   for (auto contents : plan) {
     std::stable_sort(contents.begin(), contents.end(),
@@ -238,42 +256,131 @@ std::vector<Item> itemsOf(const SheetStock& stock, const std::vector<SheetPart>&
   return items;
 }
 
-}  // namespace
+__extension__ using Wide = __int128;
 
-SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
-                     std::size_t mostRounds) {
-  const Region region = usable(stock);
-  SheetPlan plan;
-  const std::vector<Item> items = itemsOf(stock, parts, region, &plan.tooLarge);
-  if (items.empty()) return plan;
+// Parts of one size, as the lower bounds see them.
+struct ItemType {
+  std::int64_t x = 0, y = 0;
+  bool canTurn = false;
+  std::int64_t count = 0;
+};
 
+// A dual-feasible function over one side of the sheet of `capacity` (Fekete & Schepers): sizes
+// that fit side by side within the capacity keep fitting in it after the function, scaled to
+// `scale`. 0: the size itself; 1: f0 with parameter e (a size above capacity - e counts whole,
+// below e not at all); 2: u(k), multiples of capacity / k, scaled by k.
+struct Dff {
+  int kind = 0;
+  std::int64_t e = 0;
+  std::int64_t k = 1;
+
+  std::int64_t scale(std::int64_t capacity) const { return kind == 2 ? k * capacity : capacity; }
+  std::int64_t operator()(std::int64_t x, std::int64_t capacity) const {
+    switch (kind) {
+      case 1:
+        return x > capacity - e ? capacity : x < e ? 0 : x;
+      case 2:
+        return (k + 1) * x % capacity == 0 ? k * x : (k + 1) * x / capacity * capacity;
+      default:
+        return x;
+    }
+  }
+};
+
+std::vector<Dff> dffsFor(std::vector<std::int64_t> sizes, std::int64_t capacity) {
+  std::vector<Dff> out{Dff{}};
+  for (std::int64_t k = 1; k <= 8; ++k) out.push_back(Dff{2, 0, k});
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  std::vector<std::int64_t> small;
+  for (const std::int64_t v : sizes) {
+    if (v >= 1 && 2 * v <= capacity) small.push_back(v);
+  }
+  // At most 40 parameters, spread over the sizes, so that the bound stays cheap with many sizes.
+  const std::size_t step = std::max<std::size_t>(1, (small.size() + 39) / 40);
+  for (std::size_t i = 0; i < small.size(); i += step) out.push_back(Dff{1, small[i], 1});
+  return out;
+}
+
+std::size_t lowerBoundOf(const std::vector<ItemType>& types, const Region& region) {
+  if (types.empty()) return 0;
+  std::vector<std::int64_t> xs, ys;
+  for (const ItemType& t : types) {
+    xs.push_back(t.x);
+    ys.push_back(t.y);
+    if (t.canTurn) {
+      xs.push_back(t.y);
+      ys.push_back(t.x);
+    }
+  }
+  const std::vector<Dff> fs = dffsFor(xs, region.x), gs = dffsFor(ys, region.y);
+  std::size_t best = 0;
+  for (const Dff& f : fs) {
+    for (const Dff& g : gs) {
+      const Wide sheet = Wide{f.scale(region.x)} * g.scale(region.y);
+      Wide sum = 0;
+      for (const ItemType& t : types) {
+        Wide value = Wide{f(t.x, region.x)} * g(t.y, region.y);
+        // Turned it lies the other way round; in any layout it lies one way or the other.
+        if (t.canTurn && t.y <= region.x && t.x <= region.y) {
+          value = std::min(value, Wide{f(t.y, region.x)} * g(t.x, region.y));
+        }
+        sum += value * t.count;
+      }
+      best = std::max(best, static_cast<std::size_t>((sum + sheet - 1) / sheet));
+    }
+  }
+  return best;
+}
+
+std::vector<ItemType> typesOf(std::vector<Item> items) {
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.x, a.y, a.canTurn) < std::tie(b.x, b.y, b.canTurn);
+  });
+  std::vector<ItemType> types;
+  for (const Item& it : items) {
+    if (types.empty() || types.back().x != it.x || types.back().y != it.y ||
+        types.back().canTurn != it.canTurn) {
+      types.push_back(ItemType{it.x, it.y, it.canTurn, 0});
+    }
+    ++types.back().count;
+  }
+  return types;
+}
+
+// The items laid out with a bounded amount of work: the strategies first, then changed orders.
+std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
+                                const std::vector<Item>& items, std::size_t lower,
+                                std::size_t mostRounds, std::size_t budget) {
   // Hybrid first fit (Chung, Garey & Johnson 1982) and finite best strip (Berkey & Wang 1987):
   // parts into strips, then the strips onto sheets, here with an exact count for the second step,
   // tried over several orientations and orders; the fewest sheets win.
-  const std::size_t lower = sheetLowerBound(stock, parts);
+  std::vector<SheetLayout> best;
   std::vector<Item> bestOrder;
   bool bestFit = true;
+  std::size_t work = 0;
   auto attempt = [&](const std::vector<Item>& order, bool fit, std::size_t nodeLimit) {
     std::vector<SheetLayout> sheets =
-        placeStrips(makeStrips(order, fit, region), region, stock, nodeLimit);
-    if (bestOrder.empty() || sheets.size() < plan.sheets.size()) {
-      plan.sheets = std::move(sheets);
+        placeStrips(makeStrips(order, fit, region, work), region, stock, nodeLimit);
+    work += order.size();
+    if (bestOrder.empty() || sheets.size() < best.size()) {
+      best = std::move(sheets);
       bestOrder = order;
       bestFit = fit;
     }
-    return plan.sheets.size() <= lower;
+    return best.size() <= lower || work >= budget;
   };
   for (const Orient orient : {Orient::Flat, Orient::Tall, Orient::AsGiven}) {
     if (orient != Orient::Flat && !stock.rotate) break;  // one orientation only
     for (const Order order : {Order::Height, Order::Area, Order::Length, Order::LongSide}) {
       const std::vector<Item> sorted = ordered(items, Strategy{orient, order, true}, region);
       for (const bool fit : {true, false}) {
-        if (attempt(sorted, fit, 4000)) return plan;
+        if (attempt(sorted, fit, 4000)) return best;
       }
     }
   }
   // Then small changes to the best order so far: neighbours swapped, now and then a part turned,
-  // kept when they save a sheet. A fixed seed and a fixed number of rounds (fewer for more parts)
+  // kept when they save a sheet. A fixed seed and a bounded number of rounds and amount of work
   // keep the result the same on every run and the time bounded.
   std::mt19937 random(1987);
   const std::size_t rounds = std::min<std::size_t>(mostRounds, 80000 / items.size());
@@ -286,29 +393,234 @@ SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& part
       std::swap(order[i], order[j]);
       if (order[i].canTurn && random() % 4 == 0) order[i] = order[i].turned();
     }
-    if (attempt(order, round % 3 == 0 ? !bestFit : bestFit, 1000)) return plan;
+    if (attempt(order, round % 3 == 0 ? !bestFit : bestFit, 1000)) return best;
   }
+  return best;
+}
+
+Wide sheetCost(const SheetSize& size) {
+  return size.price < 0 ? Wide{size.length} * size.width : Wide{size.price};
+}
+
+std::int64_t clampedCost(Wide cost) {
+  return cost > std::numeric_limits<std::int64_t>::max() ? std::numeric_limits<std::int64_t>::max()
+                                                          : static_cast<std::int64_t>(cost);
+}
+
+}  // namespace
+
+SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
+                     std::size_t mostRounds) {
+  const Region region = usable(stock);
+  SheetPlan plan;
+  const std::vector<Item> items = itemsOf(stock, parts, region, &plan.tooLarge);
+  if (items.empty()) return plan;
+  plan.lowerBound = lowerBoundOf(typesOf(items), region);
+  plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, kWorkBudget);
+  plan.cost = clampedCost(Wide{stock.length} * stock.width *
+                          static_cast<std::int64_t>(plan.sheets.size()));
   return plan;
 }
 
 std::size_t sheetLowerBound(const SheetStock& stock, const std::vector<SheetPart>& parts) {
   const Region region = usable(stock);
-  const std::vector<Item> items = itemsOf(stock, parts, region, nullptr);
-  if (items.empty()) return 0;
-  // The area in whole sheets and a remainder, so that many large parts cannot overflow.
-  const auto sheetArea =
-      static_cast<std::uint64_t>(region.x) * static_cast<std::uint64_t>(region.y);
-  std::uint64_t wholeSheets = 0, rest = 0;
-  std::size_t large = 0;
-  auto big = [&](const Item& it) { return 2 * it.x > region.x && 2 * it.y > region.y; };
-  for (const Item& item : items) {
-    rest += static_cast<std::uint64_t>(item.x) * static_cast<std::uint64_t>(item.y);
-    wholeSheets += rest / sheetArea;
-    rest %= sheetArea;
-    // More than half the sheet both ways, however it turns: no two share a sheet.
-    if (big(item) && (!item.canTurn || big(item.turned()))) ++large;
+  return lowerBoundOf(typesOf(itemsOf(stock, parts, region, nullptr)), region);
+}
+
+namespace {
+
+// Parts by index into the caller's list, with how many of each.
+using Counts = std::vector<int>;
+
+struct SizeChoice {
+  const std::vector<SheetSize>& sizes;
+  std::vector<SheetStock> stocks;
+  const std::vector<SheetPart>& parts;
+  std::vector<std::vector<bool>> fits;  // [part][size]
+
+  // The parts of `counts` that fit size `s` laid out on it, as sheets of that size whose part
+  // indices are the caller's.
+  std::vector<SheetLayout> layOutOn(std::size_t s, const Counts& counts, std::size_t rounds) const {
+    std::vector<SheetPart> some;
+    std::vector<std::size_t> index;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (counts[i] <= 0 || !fits[i][s]) continue;
+      some.push_back(parts[i]);
+      some.back().quantity = counts[i];
+      index.push_back(i);
+    }
+    if (some.empty()) return {};
+    SheetPlan plan = packSheets(stocks[s], some, rounds);
+    for (SheetLayout& sheet : plan.sheets) {
+      sheet.size = s;
+      for (PlacedPart& p : sheet.parts) p.part = index[p.part];
+    }
+    return plan.sheets;
   }
-  return std::max(large, static_cast<std::size_t>(wholeSheets + (rest > 0 ? 1 : 0)));
+
+  Wide area(const SheetLayout& sheet) const {
+    Wide sum = 0;
+    for (const PlacedPart& p : sheet.parts) sum += Wide{p.length} * p.width;
+    return sum;
+  }
+
+  Wide cost(const std::vector<SheetLayout>& sheets) const {
+    Wide sum = 0;
+    for (const SheetLayout& sheet : sheets) sum += sheetCost(sizes[sheet.size]);
+    return sum;
+  }
+
+  // Each part on the size where its area costs least, every size laid out on its own.
+  std::vector<SheetLayout> byCheapestArea(const Counts& counts, std::size_t rounds) const {
+    std::vector<Counts> per(sizes.size(), Counts(parts.size(), 0));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      std::size_t best = sizes.size();
+      for (std::size_t s = 0; s < sizes.size(); ++s) {
+        if (!fits[i][s]) continue;
+        // Cost per area: cost(s) / area(s) < cost(best) / area(best).
+        if (best == sizes.size() ||
+            sheetCost(sizes[s]) * (Wide{sizes[best].length} * sizes[best].width) <
+                sheetCost(sizes[best]) * (Wide{sizes[s].length} * sizes[s].width)) {
+          best = s;
+        }
+      }
+      if (best < sizes.size()) per[best][i] = counts[i];
+    }
+    std::vector<SheetLayout> sheets;
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      for (SheetLayout& sheet : layOutOn(s, per[s], rounds)) sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+  }
+
+  // Sheet by sheet, the sheet that holds the most part area for its cost, among the first sheets
+  // of every size laid out with what is left; what is left after `mostSheets` goes by its cheapest
+  // area.
+  std::vector<SheetLayout> greedy(Counts left, std::size_t mostSheets) const {
+    std::vector<SheetLayout> sheets;
+    while (sheets.size() < mostSheets) {
+      SheetLayout chosen;
+      bool found = false;
+      Wide chosenArea = 0;
+      for (std::size_t s = 0; s < sizes.size(); ++s) {
+        for (SheetLayout& sheet : layOutOn(s, left, 0)) {
+          const Wide a = area(sheet);
+          if (!found || a * sheetCost(sizes[chosen.size]) > chosenArea * sheetCost(sizes[s])) {
+            chosen = std::move(sheet);
+            chosenArea = a;
+            found = true;
+          }
+        }
+      }
+      if (!found) return sheets;
+      for (const PlacedPart& p : chosen.parts) --left[p.part];
+      sheets.push_back(std::move(chosen));
+    }
+    for (SheetLayout& sheet : byCheapestArea(left, 0)) sheets.push_back(std::move(sheet));
+    return sheets;
+  }
+
+  // The sheets of each size laid out again together, kept when that saves sheets; then each sheet
+  // cut from a cheaper size where one of that size holds its parts.
+  std::vector<SheetLayout> improved(std::vector<SheetLayout> sheets, std::size_t rounds) const {
+    std::vector<SheetLayout> out;
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      Counts counts(parts.size(), 0);
+      std::size_t had = 0;
+      std::vector<SheetLayout> mine;
+      for (SheetLayout& sheet : sheets) {
+        if (sheet.size != s) continue;
+        ++had;
+        for (const PlacedPart& p : sheet.parts) ++counts[p.part];
+        mine.push_back(std::move(sheet));
+      }
+      if (had == 0) continue;
+      std::vector<SheetLayout> again = layOutOn(s, counts, rounds);
+      if (again.size() < had) mine = std::move(again);
+      for (SheetLayout& sheet : mine) out.push_back(std::move(sheet));
+    }
+    if (out.size() > 1000) return out;  // enough work already: each change is one more layout
+    for (SheetLayout& sheet : out) {
+      Counts counts(parts.size(), 0);
+      for (const PlacedPart& p : sheet.parts) ++counts[p.part];
+      for (std::size_t s = 0; s < sizes.size(); ++s) {
+        if (sheetCost(sizes[s]) >= sheetCost(sizes[sheet.size])) continue;
+        bool all = true;
+        for (std::size_t i = 0; i < parts.size(); ++i) all = all && (counts[i] == 0 || fits[i][s]);
+        if (!all) continue;
+        std::vector<SheetLayout> one = layOutOn(s, counts, 0);
+        if (one.size() == 1) sheet = std::move(one[0]);
+      }
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+SheetPlan packSheetSizes(const std::vector<SheetSize>& sizes, std::int64_t kerf, std::int64_t trim,
+                         bool rotate, const std::vector<SheetPart>& parts, std::size_t mostRounds) {
+  check(!sizes.empty(), "no sheet size offered");
+  SizeChoice choice{sizes, {}, parts, {}};
+  for (const SheetSize& size : sizes) {
+    check(size.price >= -1, "a price cannot be negative");
+    choice.stocks.push_back(SheetStock{size.length, size.width, kerf, trim, rotate});
+    usable(choice.stocks.back());
+  }
+  if (sizes.size() == 1) {
+    SheetPlan plan = packSheets(choice.stocks[0], parts, mostRounds);
+    plan.cost = clampedCost(sheetCost(sizes[0]) * static_cast<std::int64_t>(plan.sheets.size()));
+    return plan;
+  }
+
+  SheetPlan plan;
+  choice.fits.assign(parts.size(), std::vector<bool>(sizes.size(), false));
+  std::vector<std::vector<std::size_t>> tooLarge(sizes.size());
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    itemsOf(choice.stocks[s], parts, usable(choice.stocks[s]), &tooLarge[s]);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      choice.fits[i][s] =
+          std::find(tooLarge[s].begin(), tooLarge[s].end(), i) == tooLarge[s].end();
+    }
+  }
+  Counts counts(parts.size(), 0);
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (std::find(choice.fits[i].begin(), choice.fits[i].end(), true) == choice.fits[i].end()) {
+      if (parts[i].quantity > 0) plan.tooLarge.push_back(i);
+    } else {
+      counts[i] = parts[i].quantity;
+      total += static_cast<std::size_t>(counts[i]);
+    }
+  }
+  if (total == 0) return plan;
+
+  // Candidates: every size alone that takes every part, each part on its cheapest area, and
+  // sheet by sheet the best value; each improved, the cheapest kept.
+  std::vector<std::vector<SheetLayout>> candidates;
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    bool all = true;
+    for (std::size_t i = 0; i < parts.size(); ++i) all = all && (counts[i] == 0 || choice.fits[i][s]);
+    if (all) candidates.push_back(choice.layOutOn(s, counts, mostRounds));
+  }
+  candidates.push_back(choice.improved(choice.byCheapestArea(counts, 0), mostRounds));
+  if (total <= 1000) candidates.push_back(choice.improved(choice.greedy(counts, 60), mostRounds));
+  std::size_t best = 0;
+  for (std::size_t c = 1; c < candidates.size(); ++c) {
+    const Wide a = choice.cost(candidates[c]), b = choice.cost(candidates[best]);
+    if (a < b || (a == b && candidates[c].size() < candidates[best].size())) best = c;
+  }
+  plan.sheets = std::move(candidates[best]);
+  plan.cost = clampedCost(choice.cost(plan.sheets));
+
+  // However the sizes mix, no plan has fewer sheets than the parts' area over the largest sheet.
+  Wide partArea = 0, largest = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    partArea += Wide{parts[i].length} * parts[i].width * counts[i];
+  }
+  for (const SheetSize& size : sizes) largest = std::max(largest, Wide{size.length} * size.width);
+  plan.lowerBound = static_cast<std::size_t>((partArea + largest - 1) / largest);
+  return plan;
 }
 
 }  // namespace hm

@@ -103,6 +103,126 @@ TEST(FewestBoards, LargeWallsStayExactAndQuick) {
   EXPECT_GE(plan.size(), boardLowerBound(pieces, kBoard));
 }
 
+// The fewest boards by dynamic programming over how many pieces of each length are left: each
+// state's best is one board (holding a piece of the first length left, and full: no piece left
+// would still fit) plus the best of what that leaves. Independent of the search, and quick for a
+// few lengths.
+std::size_t boardsByCounts(const std::vector<std::int64_t>& pieces, std::int64_t board) {
+  std::vector<std::int64_t> lengths = pieces;
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  std::vector<int> counts(lengths.size(), 0);
+  for (const std::int64_t p : pieces) {
+    ++counts[static_cast<std::size_t>(std::lower_bound(lengths.begin(), lengths.end(), p) -
+                                      lengths.begin())];
+  }
+  std::vector<std::size_t> radix(lengths.size() + 1, 1);
+  for (std::size_t t = 0; t < lengths.size(); ++t) radix[t + 1] = radix[t] * (counts[t] + 1);
+  std::vector<int> best(radix.back(), -1);
+  best[0] = 0;
+  std::function<int(std::vector<int>&)> solve = [&](std::vector<int>& left) -> int {
+    std::size_t index = 0;
+    for (std::size_t t = 0; t < left.size(); ++t) index += radix[t] * left[t];
+    if (best[index] >= 0) return best[index];
+    std::size_t first = 0;
+    while (left[first] == 0) ++first;
+    int most = INT32_MAX;
+    std::vector<int> take(left.size(), 0);
+    take[first] = 1;
+    std::function<void(std::size_t, std::int64_t)> fill = [&](std::size_t t, std::int64_t room) {
+      if (t == left.size()) {
+        for (std::size_t u = 0; u < left.size(); ++u) {
+          if (take[u] < left[u] && lengths[u] <= room) return;  // not full
+        }
+        for (std::size_t u = 0; u < left.size(); ++u) left[u] -= take[u];
+        most = std::min(most, 1 + solve(left));
+        for (std::size_t u = 0; u < left.size(); ++u) left[u] += take[u];
+        return;
+      }
+      for (int n = 0; take[t] + n <= left[t] && n * lengths[t] <= room; ++n) {
+        take[t] += n;
+        fill(t + 1, room - n * lengths[t]);
+        take[t] -= n;
+      }
+    };
+    fill(0, board - lengths[first]);
+    return best[index] = most;
+  };
+  return static_cast<std::size_t>(solve(counts));
+}
+
+TEST(FewestBoards, BigWallsGetTheOptimum) {
+  // Walls of 80 to 100 bins of three widths from 12 to 24: many of them need fewer boards
+  // than first fit finds, and some more than the bounds alone say.
+  std::mt19937 random(2112);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  int firstFitShort = 0, aboveL2 = 0;
+  for (int wall = 0; wall < 30; ++wall) {
+    std::vector<std::int64_t> widths, pieces;
+    for (int k = 3; k > 0; --k) widths.push_back(uniform(12 * 8, 24 * 8) * 8 + 8);
+    for (int b = uniform(80, 100); b > 0; --b) {
+      pieces.push_back(widths[static_cast<std::size_t>(uniform(0, static_cast<int>(widths.size()) - 1))]);
+    }
+    const std::size_t optimum = boardsByCounts(pieces, kBoard);
+    const BoardCount count = countBoards(pieces, kBoard);
+    expectSoundPlan(count.plan, pieces, kBoard);
+    ASSERT_EQ(count.plan.size(), optimum) << "wall " << wall;
+    EXPECT_TRUE(count.proven);
+    EXPECT_EQ(count.lowerBound, optimum);
+    firstFitShort += firstFitDecreasing(pieces, kBoard).size() > optimum;
+    aboveL2 += boardLowerBound(pieces, kBoard) < optimum;
+  }
+  EXPECT_GT(firstFitShort, 5);
+  EXPECT_GT(aboveL2, 5);
+}
+
+TEST(FewestBoards, OutOfStepsTheCountSaysItMayBeOneMore) {
+  // Given no steps for its search, the count keeps its best plan and says it is not proven.
+  std::vector<std::int64_t> pieces;
+  for (const int width : {44, 33, 23, 17, 29}) pieces.insert(pieces.end(), 20, width * 64 + 8);
+  const BoardCount count = countBoards(pieces, kBoard, 0);
+  expectSoundPlan(count.plan, pieces, kBoard);
+  EXPECT_LE(count.lowerBound, count.plan.size());
+  EXPECT_EQ(count.proven, count.lowerBound == count.plan.size());
+}
+
+TEST(CheapestBoards, MixesLengthsWhereThatIsCheaper) {
+  const BoardSize eight{96 * 64, 700}, twelve{144 * 64, 1000};
+  const struct {
+    std::vector<int> inches;
+    std::vector<BoardSize> sizes;
+    std::int64_t cost;
+    std::size_t boards;
+  } cases[] = {
+      {{70, 70, 70}, {twelve, eight}, 1000 + 700, 2},        // two on a 12 ft, one on an 8 ft
+      {{70, 70, 70, 70}, {eight, twelve}, 2 * 1000, 2},
+      {{46, 46, 46, 46}, {twelve, eight}, 2 * 700, 2},       // two on each 8 ft
+      {{70, 70, 70}, {{96 * 64}, {144 * 64}}, 240 * 64, 2},  // no prices: the least length
+      {{90}, {eight}, 700, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::int64_t> pieces;
+    for (const int i : c.inches) pieces.push_back(i * 64);
+    const BoardPurchase buy = cheapestBoards(pieces, c.sizes);
+    EXPECT_EQ(buy.cost, c.cost) << c.inches.size();
+    ASSERT_EQ(buy.boards.size(), c.boards);
+    ASSERT_EQ(buy.sizeOf.size(), c.boards);
+    std::int64_t cost = 0;
+    for (std::size_t b = 0; b < buy.boards.size(); ++b) {
+      const BoardSize& size = c.sizes.at(buy.sizeOf[b]);
+      std::int64_t used = 0;
+      for (const std::size_t i : buy.boards[b]) used += pieces.at(i);
+      EXPECT_LE(used, size.length);
+      cost += size.price < 0 ? size.length : size.price;
+    }
+    EXPECT_EQ(cost, buy.cost);
+    EXPECT_LE(buy.lowerBound, buy.boards.size());
+  }
+  EXPECT_THROW(cheapestBoards({145 * 64}, {eight, twelve}), std::invalid_argument);
+  EXPECT_THROW(cheapestBoards({64}, {}), std::invalid_argument);
+  EXPECT_THROW(cheapestBoards({64}, {{0, 5}}), std::invalid_argument);
+}
+
 TEST(FewestBoards, RefusesPiecesThatNoBoardHolds) {
   EXPECT_THROW(fewestBoards({kBoard + 1}, kBoard), std::invalid_argument);
   EXPECT_THROW(fewestBoards({0}, kBoard), std::invalid_argument);

@@ -38,11 +38,19 @@ inline bool cuttable(std::vector<PlacedPart> parts, std::int64_t kerf) {
 
 }  // namespace detail
 
-inline std::string layoutFault(const SheetStock& stock, const std::vector<SheetPart>& parts,
+// With several sheet sizes: each layout is checked on its own size, and the plan's cost is the
+// sizes' prices (or areas) added up.
+inline std::string layoutFault(const std::vector<SheetSize>& sizes, std::int64_t kerf,
+                               std::int64_t trim, bool rotate, const std::vector<SheetPart>& parts,
                                const SheetPlan& plan) {
   std::vector<int> placed(parts.size(), 0);
+  std::int64_t cost = 0;
   for (std::size_t s = 0; s < plan.sheets.size(); ++s) {
     const std::string sheet = "sheet " + std::to_string(s + 1) + ": ";
+    if (plan.sheets[s].size >= sizes.size()) return sheet + "of no size offered";
+    const SheetSize& size = sizes[plan.sheets[s].size];
+    cost += size.price < 0 ? size.length * size.width : size.price;
+    const SheetStock stock{size.length, size.width, kerf, trim, rotate};
     const auto& layout = plan.sheets[s].parts;
     if (layout.empty()) return sheet + "empty";
     for (const PlacedPart& p : layout) {
@@ -52,7 +60,9 @@ inline std::string layoutFault(const SheetStock& stock, const std::vector<SheetP
       const std::int64_t l = p.rotated ? part.width : part.length;
       const std::int64_t w = p.rotated ? part.length : part.width;
       if (p.length != l || p.width != w) return sheet + part.name + " has the wrong size";
-      if (p.rotated && !stock.rotate) return sheet + part.name + " turned against the grain";
+      if (p.rotated && (!stock.rotate || part.oriented)) {
+        return sheet + part.name + " turned against the grain";
+      }
       if (p.x < stock.trim || p.y < stock.trim || p.x + p.length > stock.length - stock.trim ||
           p.y + p.width > stock.width - stock.trim) {
         return sheet + part.name + " outside the sheet's trimmed edges";
@@ -70,6 +80,8 @@ inline std::string layoutFault(const SheetStock& stock, const std::vector<SheetP
     }
     if (!detail::cuttable(layout, stock.kerf)) return sheet + "not cuttable edge to edge";
   }
+  if (plan.cost != cost) return "the cost is " + std::to_string(plan.cost) + ", not " + std::to_string(cost);
+  if (plan.sheets.size() < plan.lowerBound) return "fewer sheets than the lower bound";
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool reported =
         std::find(plan.tooLarge.begin(), plan.tooLarge.end(), i) != plan.tooLarge.end();
@@ -80,6 +92,12 @@ inline std::string layoutFault(const SheetStock& stock, const std::vector<SheetP
     }
   }
   return "";
+}
+
+inline std::string layoutFault(const SheetStock& stock, const std::vector<SheetPart>& parts,
+                               const SheetPlan& plan) {
+  return layoutFault({SheetSize{stock.length, stock.width, -1}}, stock.kerf, stock.trim,
+                     stock.rotate, parts, plan);
 }
 
 }  // namespace hm::test

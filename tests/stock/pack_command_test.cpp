@@ -28,13 +28,44 @@ TEST(PackCommand, PrintsEveryPlacedPartAsJson) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(
       run.out,
-      "{\"sheets\": 1, \"layouts\": [\n"
-      "  {\"parts\": [\n"
+      "{\"sheets\": 1, \"lowerBound\": 1, \"cost\": 50, \"layouts\": [\n"
+      "  {\"length\": 10, \"width\": 5, \"parts\": [\n"
       "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 0, \"length\": 10, \"width\": 2.5, "
       "\"rotated\": false},\n"
       "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 2.5, \"length\": 10, \"width\": 2.5, "
       "\"rotated\": false}]}]}\n");
   EXPECT_EQ(run.err, "");
+}
+
+TEST(PackCommand, SeveralSizesPricesAndPartsThatKeepTheirGrain) {
+  const PackRun run = pack(
+      "sheet 96 48 50\n"
+      "sheet 60 60 39.5\n"
+      "oriented 90 20 2 Rail\n"
+      "part 29 29 4 Box\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find("\"layouts\"")),
+            "{\"sheets\": 2, \"lowerBound\": 2, \"cost\": 89.5, ");
+  EXPECT_NE(run.out.find("{\"length\": 96, \"width\": 48, \"parts\": [\n    {\"name\": \"Rail\", "
+                         "\"x\": 0, \"y\": 0, \"length\": 90, \"width\": 20, \"rotated\": false}"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("{\"length\": 60, \"width\": 60, \"parts\": [\n    {\"name\": \"Box\""),
+            std::string::npos)
+      << run.out;
+
+  // Without prices the area is bought, in the instance's units.
+  const std::string area = pack("sheet 10 5\nsheet 4 4\npart 3 3 1\n").out;
+  EXPECT_EQ(area.substr(0, area.find("\"layouts\"")),
+            "{\"sheets\": 1, \"lowerBound\": 1, \"cost\": 16, ");
+
+  // A kept part that would fit turned is refused by name, and told apart from one too large.
+  const PackRun grain = pack("sheet 96 48\noriented 40 90 1 Door\npart 100 100 1 Top\n");
+  EXPECT_EQ(grain.status, 2);
+  EXPECT_EQ(grain.out, "");
+  EXPECT_EQ(grain.err,
+            "hollowmere-pack: -: does not fit the sheet: \"Top\"\n"
+            "hollowmere-pack: -: fits the sheet only turned, against its grain: \"Door\"\n");
 }
 
 TEST(PackCommand, DecimalsAreKeptExactly) {
@@ -58,10 +89,13 @@ TEST(PackCommand, BadInstancesAndOversizedPartsExitTwoAndPrintNothing) {
     const char* message;
   } cases[] = {
       {"part 1 1 1\n", "no \"sheet L W\" line"},
-      {"sheet 10\n", "line 1: sheet takes 2 values"},
+      {"sheet 10\n", "line 1: sheet takes 2 values and a price"},
       {"sheet 10 10\nkerf -1\n", "line 2: \"-1\" is not a number"},
       {"sheet 10 10\npart 1 x 1\n", "line 2: \"x\" is not a number"},
       {"sheet 10 10\npart 1 1\n", "line 2: part needs L W QTY [NAME]"},
+      {"sheet 10 10\noriented 1 1\n", "line 2: oriented needs L W QTY [NAME]"},
+      {"sheet 10 10 1.005\n", "line 1: a price has at most 2 decimals"},
+      {"sheet 10 10 1 2\n", "line 1: sheet takes 2 values and a price"},
       {"sheet 10 10\npart 1 1 1.5\n", "line 2: the quantity must be a whole number"},
       {"sheet 10 10\npart 0 1 1\n", "line 2: a part must be longer and wider than 0"},
       {"sheet 10 10\nrotate maybe\n", "line 2: rotate yes or no"},
@@ -81,7 +115,8 @@ TEST(PackCommand, BadInstancesAndOversizedPartsExitTwoAndPrintNothing) {
   EXPECT_EQ(pack("", {"/nonexistent/instance"}).err,
             "hollowmere-pack: cannot read /nonexistent/instance\n");
   EXPECT_EQ(pack("", {"--help"}).status, 0);
-  EXPECT_EQ(pack("sheet 10 10\n", {"-"}).out, "{\"sheets\": 0, \"layouts\": []}\n");
+  EXPECT_EQ(pack("sheet 10 10\n", {"-"}).out,
+            "{\"sheets\": 0, \"lowerBound\": 0, \"cost\": 0, \"layouts\": []}\n");
 }
 
 }  // namespace

@@ -19,30 +19,97 @@ SheetPlan checkedPlan(const SheetStock& stock, const std::vector<SheetPart>& par
 }
 
 TEST(SheetLayout, RandomInstancesGiveSoundLayouts) {
+  // One size or several with and without prices, kerf and trim, parts that keep their grain among
+  // parts that may turn.
   std::mt19937 random(7);
+  auto uniform = [&](std::int64_t lo, std::int64_t hi) {
+    return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+  };
   for (int trial = 0; trial < 300; ++trial) {
-    SheetStock stock;
-    stock.length = std::uniform_int_distribution<std::int64_t>(20, 400)(random);
-    stock.width = std::uniform_int_distribution<std::int64_t>(20, 400)(random);
-    stock.kerf = std::uniform_int_distribution<std::int64_t>(0, 4)(random);
-    stock.trim = std::uniform_int_distribution<std::int64_t>(0, 3)(random);
-    stock.rotate = trial % 2 == 0;
+    std::vector<SheetSize> sizes;
+    for (int n = trial % 3 == 0 ? 1 + trial % 2 + static_cast<int>(uniform(0, 1)) : 1; n > 0; --n) {
+      sizes.push_back(SheetSize{uniform(20, 400), uniform(20, 400), trial % 2 ? uniform(-1, 900) : -1});
+    }
+    const std::int64_t kerf = uniform(0, 4), trim = uniform(0, 3);
+    const bool rotate = trial % 2 == 0;
     std::vector<SheetPart> parts;
-    const int kinds = std::uniform_int_distribution<int>(1, 12)(random);
+    const int kinds = static_cast<int>(uniform(1, 12));
     for (int k = 0; k < kinds; ++k) {
       // Now and then a part larger than the sheet, which must be reported, not placed.
-      const std::int64_t most = trial % 7 == 0 && k == 0 ? 500 : stock.length;
-      parts.push_back(SheetPart{"P" + std::to_string(k),
-                                std::uniform_int_distribution<std::int64_t>(1, most)(random),
-                                std::uniform_int_distribution<std::int64_t>(1, stock.width)(random),
-                                std::uniform_int_distribution<int>(0, 8)(random)});
+      const std::int64_t most = trial % 7 == 0 && k == 0 ? 500 : sizes[0].length;
+      parts.push_back(SheetPart{"P" + std::to_string(k), uniform(1, most),
+                                uniform(1, sizes[0].width), static_cast<int>(uniform(0, 8)),
+                                uniform(0, 2) == 0});
     }
     // Fewer tries at improving than the program makes keep this quick under the sanitizers; the
     // tries change orders and turn parts the same way, so every kind of change is still checked.
-    const SheetPlan plan = packSheets(stock, parts, trial % 50 == 0 ? 800 : 40);
-    ASSERT_EQ(layoutFault(stock, parts, plan), "") << "trial " << trial;
-    ASSERT_GE(plan.sheets.size(), sheetLowerBound(stock, parts));
+    const std::size_t rounds = trial % 50 == 0 ? 800 : 40;
+    const SheetPlan plan = packSheetSizes(sizes, kerf, trim, rotate, parts, rounds);
+    ASSERT_EQ(layoutFault(sizes, kerf, trim, rotate, parts, plan), "") << "trial " << trial;
+    if (sizes.size() == 1) {
+      const SheetStock stock{sizes[0].length, sizes[0].width, kerf, trim, rotate};
+      ASSERT_EQ(plan.lowerBound, sheetLowerBound(stock, parts));
+    }
   }
+}
+
+TEST(SheetLayout, BoundsSeeWhatTheAreaMisses) {
+  const SheetStock square{100, 100, 0, 0, true};
+  const struct {
+    std::vector<SheetPart> parts;
+    std::size_t bound;
+  } cases[] = {
+      {{{"Large", 51, 51, 3}}, 3},                    // no two share a sheet
+      {{{"Thirds", 40, 100, 5}}, 3},                  // two a sheet, the area says 2
+      {{{"Wide", 30, 70, 3}, {"Tall", 70, 30, 3}}, 2},  // turned they pair up
+      {{{"Dust", 1, 1, 0}}, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sheetLowerBound(square, c.parts), c.bound) << c.parts[0].name;
+    const SheetPlan plan = checkedPlan(square, c.parts);
+    EXPECT_EQ(plan.sheets.size(), c.bound) << c.parts[0].name;
+    EXPECT_EQ(plan.lowerBound, c.bound) << c.parts[0].name;
+  }
+  // A part that keeps its grain counts as it lies: 70 x 30 parts across a 100 x 60 sheet fit one
+  // to a sheet, turned two.
+  const SheetStock narrow{100, 60, 0, 0, true};
+  EXPECT_EQ(sheetLowerBound(narrow, {{"Kept", 30, 70, 4, true}}), 0u);  // fits only turned
+  EXPECT_EQ(sheetLowerBound(narrow, {{"Kept", 70, 30, 4, true}}), 2u);
+  EXPECT_EQ(sheetLowerBound(narrow, {{"Kept", 70, 40, 4, true}}), 4u);
+  EXPECT_EQ(sheetLowerBound(narrow, {{"Turns", 40, 70, 4, false}}), 4u);
+}
+
+TEST(SheetLayout, BuysTheCheapestSizes) {
+  const SheetSize baltic{60, 60, 4000}, hardboard{96, 48, 5000};
+  // Four boxes on a 60 x 60 sheet, three on a 96 x 48: five sheets at 40 beat seven at 50.
+  const std::vector<SheetPart> boxes{{"Box", 29, 29, 20}};
+  SheetPlan plan = packSheetSizes({hardboard, baltic}, 0, 0, true, boxes);
+  EXPECT_EQ(layoutFault({hardboard, baltic}, 0, 0, true, boxes, plan), "");
+  EXPECT_EQ(plan.sheets.size(), 5u);
+  EXPECT_EQ(plan.cost, 5 * 4000);
+  // Rails fit only the long sheet, two to a sheet with no room for a box beside them; the boxes
+  // are cheapest on the square one: two sheets of each.
+  const std::vector<SheetPart> mixed{{"Rail", 90, 20, 4}, {"Box", 29, 29, 8}};
+  plan = packSheetSizes({baltic, hardboard}, 0, 0, true, mixed);
+  EXPECT_EQ(layoutFault({baltic, hardboard}, 0, 0, true, mixed, plan), "");
+  EXPECT_EQ(plan.cost, 2 * 4000 + 2 * 5000);
+  EXPECT_EQ(plan.sheets.size(), 4u);
+  // Without prices the least area is bought: 60 x 60 is 3600, 96 x 48 is 4608.
+  plan = packSheetSizes({{96, 48}, {60, 60}}, 0, 0, true, boxes);
+  EXPECT_EQ(plan.cost, 5 * 3600);
+  // A part that fits no size is reported; the one size alone behaves as packSheets.
+  plan = packSheetSizes({baltic, hardboard}, 0, 0, true, {{"Door", 100, 10, 1}, {"Box", 29, 29, 1}});
+  EXPECT_EQ(plan.tooLarge, std::vector<std::size_t>{0});
+  EXPECT_EQ(plan.cost, 4000);
+  EXPECT_THROW(packSheetSizes({}, 0, 0, true, boxes), std::invalid_argument);
+  EXPECT_THROW(packSheetSizes({{60, 60, -2}}, 0, 0, true, boxes), std::invalid_argument);
+}
+
+TEST(SheetLayout, AnyInputIsLaidOutInBoundedWork) {
+  // Each part a whole sheet: as many sheets as parts, and the bound says so.
+  const SheetPlan plan = packSheets({96, 48, 0, 0, true}, {{"Panel", 96, 48, 100000}});
+  EXPECT_EQ(plan.sheets.size(), 100000u);
+  EXPECT_EQ(plan.lowerBound, 100000u);
 }
 
 TEST(SheetLayout, FillsSheetsThatExactlyHoldTheParts) {
@@ -54,6 +121,17 @@ TEST(SheetLayout, FillsSheetsThatExactlyHoldTheParts) {
   EXPECT_EQ(checkedPlan({96, 48, 1, 0, true}, more).sheets.size(), 4u);  // ten a sheet
   EXPECT_EQ(checkedPlan({96 + 3, 48 + 3, 1, 0, true}, more).sheets.size(), 2u);
   EXPECT_EQ(checkedPlan({96 + 2, 48 + 2, 0, 1, true}, more).sheets.size(), 2u);
+}
+
+TEST(SheetLayout, PartsThatKeepTheirGrainAreNeverTurned) {
+  // The kept parts would pack tighter turned; the others may turn.
+  const std::vector<SheetPart> parts{
+      {"Door", 40, 22, 6, true}, {"Shelf", 40, 22, 6, false}, {"Back", 30, 70, 1, true}};
+  const SheetPlan plan = checkedPlan({96, 48, 0, 0, true}, parts);
+  EXPECT_EQ(plan.tooLarge, std::vector<std::size_t>{2});  // it fits only turned
+  for (const SheetLayout& sheet : plan.sheets) {
+    for (const PlacedPart& p : sheet.parts) EXPECT_TRUE(!p.rotated || p.part == 1);
+  }
 }
 
 TEST(SheetLayout, WithoutRotationPartsKeepTheirGrain) {
