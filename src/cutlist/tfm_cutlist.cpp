@@ -647,7 +647,7 @@ void Tfm_CutList::buildPaperMenu() {
       const QString stored =
           GetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QString()).trimmed().toLower();
       const auto known = paperFromName(stored.toStdString());
-      const char* name = !known                  ? "miPaperSystem"
+      const char* name = !known                ? "miPaperSystem"
                          : *known == Paper::A4 ? "miPaperA4"
                                                : "miPaperLetter";
       if (auto* a = miPaper->findChild<QAction*>(QString::fromLatin1(name))) a->setChecked(true);

@@ -78,8 +78,8 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
     if (painter) {
       painter->setFont(f);
       painter->setPen(colour);
-      painter->drawText(QRect(x, y, room.width(), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                        s);
+      painter->drawText(QRect(x, y, room.width(), h),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, s);
     }
     y += h;
   };
@@ -100,8 +100,8 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
                QStringLiteral(" used"),
            bold);
       const int top = y;
-      const int drawHeight = static_cast<int>(
-          std::ceil(sheetDiagramHeight(m, s, stock_, drawWidth, style)));
+      const int drawHeight =
+          static_cast<int>(std::ceil(sheetDiagramHeight(m, s, stock_, drawWidth, style)));
       const std::vector<SheetCut> cuts = sheetCuts(m, s, stock_);
       if (painter) {
         std::vector<DiagramMark> marks;

@@ -199,12 +199,12 @@ SpecCheck partSizesPass(const BinSpecs& specs, const BinsRequired& bins) {
     return SpecCheck{field, std::move(message)};
   };
   if (!(h > 0)) {
-    return refuse(SpecField::BinHigh, "The bins would be " + valueText(h) +
-                                          " high: make the bin height more than 0.");
+    return refuse(SpecField::BinHigh,
+                  "The bins would be " + valueText(h) + " high: make the bin height more than 0.");
   }
   if (!(d > 0)) {
-    return refuse(SpecField::BinDeep, "The bins would be " + valueText(d) +
-                                          " deep: make the bin depth more than 0.");
+    return refuse(SpecField::BinDeep,
+                  "The bins would be " + valueText(d) + " deep: make the bin depth more than 0.");
   }
   // The sizes as the lists compute them, rounded as they are written.
   const auto nothing = [](double size) { return !(FullFractionToFloat(sizeText(size)) > 0.0f); };
@@ -221,19 +221,17 @@ SpecCheck partSizesPass(const BinSpecs& specs, const BinsRequired& bins) {
   for (const BinEntry& e : bins) {
     const double w = entryWidth(e);
     if (nothing(w - twoT)) {
-      return refuse(SpecField::BinThk,
-                    "The backs and bases of the bins " + valueText(w) + " wide would be " +
-                        valueText(w - twoT) + " wide: make the bin thickness (" + T +
-                        ") less than half the bin width, or the bins wider.");
+      return refuse(SpecField::BinThk, "The backs and bases of the bins " + valueText(w) +
+                                           " wide would be " + valueText(w - twoT) +
+                                           " wide: make the bin thickness (" + T +
+                                           ") less than half the bin width, or the bins wider.");
     }
   }
-  const bool dividers =
-      !trimBlanks(specs.edDivMat).empty() && !trimBlanks(specs.edDivThk).empty();
+  const bool dividers = !trimBlanks(specs.edDivMat).empty() && !trimBlanks(specs.edDivThk).empty();
   if (dividers && nothing(h - t - 0.125)) {
-    return refuse(SpecField::BinHigh,
-                  "The dividers would be " + valueText(h - t - 0.125) +
-                      " high: make the bin height (" + H + ") more than the bin thickness (" + T +
-                      ") and 1/8.");
+    return refuse(SpecField::BinHigh, "The dividers would be " + valueText(h - t - 0.125) +
+                                          " high: make the bin height (" + H +
+                                          ") more than the bin thickness (" + T + ") and 1/8.");
   }
   if (!trimBlanks(specs.edBatMat).empty() && nothing(h - 1.0)) {
     return refuse(SpecField::BinHigh, "The wall battens would be " + valueText(h - 1.0) +

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
       std::find(args.begin(), args.end(), "--labels") != args.end()) {
     // The offscreen platform asks for a runtime folder it never uses; without XDG_RUNTIME_DIR
     // (a cron job, a container) Qt would warn about it on every run.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) previousHandler = qInstallMessageHandler(dropRuntimeFolderWarning);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+      previousHandler = qInstallMessageHandler(dropRuntimeFolderWarning);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app.emplace(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Hollowmere"));

@@ -70,7 +70,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when the lists were printed; 2 when the command line is wrong, the project\n"
     "file cannot be read, the project has a required field at 0 or empty, a measurement that is\n"
-    "not a number or a part that would have no size, or a PDF cannot be written. The message on standard error then names the\n"
+    "not a number or a part that would have no size, or a PDF cannot be written. The message on "
+    "standard error then names the\n"
     "file or the field, and no list is printed and no PDF left behind.\n";
 
 // Record texts are not checked when they are read, so a damaged file could hold control
@@ -126,8 +127,10 @@ void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
 // Per material its heading, then each sheet with its parts, then the parts too large.
 void writeSheetsText(const CutListReport& report, std::ostream& out) {
   out << "Sheets\n";
-  if (report.sheets.empty()) out << "No parts to cut from sheets\n";
-  else out << printable(sheetSettingsLine(report.stock, report.sheets)) << '\n';
+  if (report.sheets.empty())
+    out << "No parts to cut from sheets\n";
+  else
+    out << printable(sheetSettingsLine(report.stock, report.sheets)) << '\n';
   for (const MaterialSheets& m : report.sheets) {
     out << printable(sheetHeading(m, report.stock)) << ", " << materialUseText(m, report.stock)
         << " used\n";
@@ -167,9 +170,8 @@ const char* cutKindName(CutKind kind) {
 
 // A count as a JSON number; a quantity text that is not one (never written by the lists) as null.
 std::string jsonCount(const std::string& text) {
-  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                   [](char c) { return c >= '0' && c <= '9'; });
   return digits ? text : "null";
 }
 
@@ -229,8 +231,8 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
     }
     out << "], \"layouts\": [";
     for (std::size_t s = 0; s < ms.plan.sheets.size(); ++s) {
-      out << (s ? ",\n      " : "\n      ") << "{\"used\": "
-          << jsonString(sheetUseText(ms, s, report.stock)) << ", \"parts\": [";
+      out << (s ? ",\n      " : "\n      ")
+          << "{\"used\": " << jsonString(sheetUseText(ms, s, report.stock)) << ", \"parts\": [";
       const auto& parts = ms.plan.sheets[s].parts;
       const std::vector<std::string> labels = sheetLabels(ms, s);
       for (std::size_t j = 0; j < parts.size(); ++j) {
@@ -247,7 +249,8 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
         const SheetCut& cut = cuts[c];
         out << (c ? ",\n        " : "\n        ") << "{\"x1\": " << unitsJson(cut.x1)
             << ", \"y1\": " << unitsJson(cut.y1) << ", \"x2\": " << unitsJson(cut.x2)
-            << ", \"y2\": " << unitsJson(cut.y2) << ", \"kind\": " << jsonString(cutKindName(cut.kind))
+            << ", \"y2\": " << unitsJson(cut.y2)
+            << ", \"kind\": " << jsonString(cutKindName(cut.kind))
             << ", \"fence\": " << unitsJson(cut.fence) << ", \"strip\": " << cut.strip
             << ", \"kerfBefore\": " << (cut.kerfBefore ? "true" : "false") << "}";
       }

@@ -64,9 +64,10 @@ void writeCsvReport(const CutListReport& report, std::ostream& out);
 COM_BINREC readProjectRecord(const std::string& path);
 
 // The command line: [--csv|--json] PROJECT.dat, [--pdf OUT.pdf] [--labels LABELS.pdf]
-// [--paper letter|a4] PROJECT.dat, or --help; --sheet LxW, --kerf K, --trim T and --no-rotate override the "Stock" settings. Returns
-// the exit status: 0 when the lists were printed or the PDF written, 2 on any failure (told on
-// `err`, nothing printed on `out`, no PDF left behind). The PDF needs a QGuiApplication.
+// [--paper letter|a4] PROJECT.dat, or --help; --sheet LxW, --kerf K, --trim T and --no-rotate
+// override the "Stock" settings. Returns the exit status: 0 when the lists were printed or the PDF
+// written, 2 on any failure (told on `err`, nothing printed on `out`, no PDF left behind). The PDF
+// needs a QGuiApplication.
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The project's name from its file's path: the file name without ".dat".

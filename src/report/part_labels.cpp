@@ -91,8 +91,15 @@ LabelSheet labelSheetOf(Paper paper) {
     return LabelSheet{paper, 3, 10, 2.625 * 72, 72, 0.1875 * 72, 36, 2.75 * 72, 72};
   }
   // 24 to a sheet, 70 x 37 mm, edge to edge across, 1/2 mm left over at the top and bottom.
-  return LabelSheet{paper, 3, 8, 70 * kPointsPerMm, 37 * kPointsPerMm, 0, 0.5 * kPointsPerMm,
-                    70 * kPointsPerMm, 37 * kPointsPerMm};
+  return LabelSheet{paper,
+                    3,
+                    8,
+                    70 * kPointsPerMm,
+                    37 * kPointsPerMm,
+                    0,
+                    0.5 * kPointsPerMm,
+                    70 * kPointsPerMm,
+                    37 * kPointsPerMm};
 }
 
 bool paintLabels(QPagedPaintDevice& device, const std::vector<PartLabelText>& labels,

@@ -31,7 +31,7 @@ struct LabelSheet {
   Paper paper = Paper::Letter;
   int columns = 3;
   int rows = 10;
-  double width = 0;   // of one label
+  double width = 0;  // of one label
   double height = 0;
   double left = 0;    // of the first column
   double top = 0;     // of the first row

@@ -134,7 +134,7 @@ ReportBlock paragraph(const QString& text, double width, bool keepWithNext = fal
 struct Column {
   QString name;
   Qt::Alignment align;
-  double minWidth = 0;  // so that short sizes still give the pencil room on paper
+  double minWidth = 0;      // so that short sizes still give the pencil room on paper
   bool wholeWords = false;  // wrapped between words only (identifiers such as "A12")
 };
 
@@ -165,8 +165,8 @@ void addTable(ReportSection& section, const QString& title, const std::vector<Co
                                                    const QFont& font, bool header) {
     double h = 0;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      h = std::max(h,
-                   wrappedHeight(font, cells[c], widths[c] - 2 * kCellPadding, wrapFlags(columns[c])));
+      h = std::max(
+          h, wrappedHeight(font, cells[c], widths[c] - 2 * kCellPadding, wrapFlags(columns[c])));
     }
     ReportBlock b;
     b.height = h + 4;
@@ -589,8 +589,8 @@ void addSheetSections(std::vector<ReportSection>& sections, const ShopReport& re
                                  width));
     for (const std::string& line : tooLargeLines(m)) {
       // Not grey: these parts are not on any diagram, and the reader must not miss them.
-      ReportBlock b = paragraph(QStringLiteral("Too large for the sheet: ") + qs(line), width,
-                                false, kWarning);
+      ReportBlock b =
+          paragraph(QStringLiteral("Too large for the sheet: ") + qs(line), width, false, kWarning);
       const QFont bold = reportFont(10, true);
       const QString text = QStringLiteral("Too large for the sheet: ") + qs(line);
       b.paint = [bold, text](QPainter& p, const QRectF& area) {

@@ -1,11 +1,13 @@
 #include "sheet_drawing.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace hm {
 namespace {
@@ -24,9 +26,8 @@ std::size_t kindIndex(const std::string& name) {
 enum class Hatch { None, Across, Along, Rising, Falling, Crossed };
 
 Hatch partHatch(const std::string& name) {
-  static const Hatch hatches[] = {Hatch::None,    Hatch::Along,   Hatch::Across,
-                                  Hatch::Rising,  Hatch::Falling, Hatch::Crossed,
-                                  Hatch::Crossed};
+  static const Hatch hatches[] = {Hatch::None,    Hatch::Along,   Hatch::Across, Hatch::Rising,
+                                  Hatch::Falling, Hatch::Crossed, Hatch::Crossed};
   return hatches[kindIndex(name) % std::size(hatches)];
 }
 
@@ -38,20 +39,22 @@ void drawHatch(QPainter& painter, const QRectF& box, Hatch hatch) {
   painter.save();
   painter.setClipRect(box, Qt::IntersectClip);
   painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 0.5));
+  // Collected and drawn at once: one drawing call per part, not one per line.
+  std::vector<QLineF> drawn;
   const auto lines = [&](double dx, double dy) {
     if (dx == 0) {  // across the sheet's length
       for (double x = box.left() + kStep / 2; x < box.right(); x += kStep) {
-        painter.drawLine(QPointF(x, box.top()), QPointF(x, box.bottom()));
+        drawn.emplace_back(QPointF(x, box.top()), QPointF(x, box.bottom()));
       }
     } else if (dy == 0) {  // along it
       for (double y = box.top() + kStep / 2; y < box.bottom(); y += kStep) {
-        painter.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+        drawn.emplace_back(QPointF(box.left(), y), QPointF(box.right(), y));
       }
     } else {  // at 45 degrees, from every point kStep apart along the top or bottom edge
       const double h = box.height();
       for (double x = box.left() - h + kStep / 2; x < box.right(); x += kStep) {
         const QPointF from(x, dy > 0 ? box.top() : box.bottom());
-        painter.drawLine(from, from + QPointF(h, dy > 0 ? h : -h));
+        drawn.emplace_back(from, from + QPointF(h, dy > 0 ? h : -h));
       }
     }
   };
@@ -75,6 +78,7 @@ void drawHatch(QPainter& painter, const QRectF& box, Hatch hatch) {
     case Hatch::None:
       break;
   }
+  painter.drawLines(drawn.data(), static_cast<int>(drawn.size()));
   painter.restore();
 }
 
@@ -123,10 +127,10 @@ Diagram layOutDiagram(const QFont& base, const MaterialSheets& sheets, std::size
     const PlacedPart& p = layout.parts[i];
     const SheetPart& part = sheets.parts[p.part];
     PartLabel label;
-    label.part = QRectF(d.sheet.left() + static_cast<double>(p.x) * d.scale,
-                        d.sheet.top() + static_cast<double>(p.y) * d.scale,
-                        static_cast<double>(p.length) * d.scale,
-                        static_cast<double>(p.width) * d.scale);
+    label.part =
+        QRectF(d.sheet.left() + static_cast<double>(p.x) * d.scale,
+               d.sheet.top() + static_cast<double>(p.y) * d.scale,
+               static_cast<double>(p.length) * d.scale, static_cast<double>(p.width) * d.scale);
     label.id = QString::fromStdString(ids[i]);
     label.details = QString::fromStdString(part.name) + QLatin1Char('\n') +
                     QString::fromStdString(tapeText(part.length)) + QStringLiteral(" x ") +
@@ -138,20 +142,26 @@ Diagram layOutDiagram(const QFont& base, const MaterialSheets& sheets, std::size
     };
     label.inside = false;
     // The identifier with name and size where all fit, else the identifier alone, as large as
-    // fits down to the least size that is still read easily.
-    for (int size = style.largestText; size >= style.smallestText && !label.inside; --size) {
-      const QFont f = labelFont(base, size, true);
-      if (fits(f, label.id + QLatin1Char('\n') + label.details)) {
-        label.font = f;
-        label.inside = label.withDetails = true;
+    // fits down to the least size that is still read easily. Text grows with its size, so the
+    // size to try first follows from one measurement at the largest; it is then checked.
+    const auto fitting = [&](const QString& text) {
+      const QFont largest = labelFont(base, style.largestText, true);
+      const QRectF need = QFontMetricsF(largest).boundingRect(room, Qt::AlignCenter, text);
+      if (need.width() <= 0 || need.height() <= 0) return 0;
+      const double ratio = std::min(room.width() / need.width(), room.height() / need.height());
+      for (int size =
+               std::min(style.largestText, static_cast<int>(std::floor(style.largestText * ratio)));
+           size >= style.smallestText; --size) {
+        if (fits(labelFont(base, size, true), text)) return size;
       }
-    }
-    for (int size = style.largestText; size >= style.smallestText && !label.inside; --size) {
-      const QFont f = labelFont(base, size, true);
-      if (fits(f, label.id)) {
-        label.font = f;
-        label.inside = true;
-      }
+      return 0;
+    };
+    if (const int size = fitting(label.id + QLatin1Char('\n') + label.details); size > 0) {
+      label.font = labelFont(base, size, true);
+      label.inside = label.withDetails = true;
+    } else if (const int idSize = fitting(label.id); idSize > 0) {
+      label.font = labelFont(base, idSize, true);
+      label.inside = true;
     }
     if (!label.inside) outside.push_back(d.labels.size());
     d.labels.push_back(std::move(label));
@@ -184,8 +194,9 @@ Diagram layOutDiagram(const QFont& base, const MaterialSheets& sheets, std::size
     }
     if (row == rowEnds.size()) rowEnds.push_back(d.sheet.left());
     rowEnds[row] = left + w + 5;
-    label.callout = QRectF(left, d.sheet.bottom() + kCalloutGap + static_cast<double>(row) * rowHeight,
-                           w, metrics.height() + 2 * kCalloutPad);
+    label.callout =
+        QRectF(left, d.sheet.bottom() + kCalloutGap + static_cast<double>(row) * rowHeight, w,
+               metrics.height() + 2 * kCalloutPad);
   }
   d.height = d.sheet.height() +
              (rowEnds.empty() ? 0 : kCalloutGap + static_cast<double>(rowEnds.size()) * rowHeight);
@@ -277,8 +288,8 @@ void drawSheet(QPainter& painter, const MaterialSheets& sheets, std::size_t inde
   for (const PartLabel& label : d.labels) {
     painter.setFont(label.font);
     if (label.inside) {
-      const QString text = label.withDetails ? label.id + QLatin1Char('\n') + label.details
-                                             : label.id;
+      const QString text =
+          label.withDetails ? label.id + QLatin1Char('\n') + label.details : label.id;
       // A white ground under the text keeps it clear of the hatch.
       const QRectF need = QFontMetricsF(label.font)
                               .boundingRect(label.part, Qt::AlignCenter, text)

@@ -275,8 +275,8 @@ Area sheetArea(const SheetStock& stock) {
 }  // namespace
 
 std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets) {
-  std::string line = "Sheet " + tapeText(stock.length) + " x " + tapeText(stock.width) +
-                     ", kerf " + tapeText(stock.kerf) + ", trim " + tapeText(stock.trim) + "; ";
+  std::string line = "Sheet " + tapeText(stock.length) + " x " + tapeText(stock.width) + ", kerf " +
+                     tapeText(stock.kerf) + ", trim " + tapeText(stock.trim) + "; ";
   if (!stock.rotate) return line + "no part turns across the grain";
   std::vector<std::string> kept;
   for (const MaterialSheets& m : sheets) {
@@ -332,8 +332,7 @@ std::string offcutsLine(const std::vector<Offcut>& offcuts) {
 }
 
 std::string CutStep::numbers() const {
-  return first == last ? std::to_string(first)
-                       : std::to_string(first) + "-" + std::to_string(last);
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
 }
 
 std::string CutStep::line() const {
@@ -354,7 +353,8 @@ std::string stepText(const SheetCut& cut, std::size_t n) {
       return "Trim " + counted(n, "edge", "edges") + at;
     case CutKind::Rip:
       return "Rip " +
-             (cut.stage == 1 ? counted(n, "strip", "strips") : counted(n, "piece", "pieces") + strip) +
+             (cut.stage == 1 ? counted(n, "strip", "strips")
+                             : counted(n, "piece", "pieces") + strip) +
              at;
     case CutKind::Crosscut:
       return "Crosscut " +

@@ -315,9 +315,9 @@ TEST_F(CutListWindowTest, AMaterialTooLongForTheRecordIsRefusedWhenItIsLeft) {
   openProject(exampleRecord());
   Tfm_CutList& w = start();
   const QString tooLong = QStringLiteral("Western Red Cedar quartersawn");
-  for (const auto& [edit, field] :
-       {std::pair{w.edBinMat, &COM_BINREC::COM_BINMAT}, std::pair{w.edDivMat, &COM_BINREC::COM_DIVMAT},
-        std::pair{w.edBatMat, &COM_BINREC::COM_BATMAT}}) {
+  for (const auto& [edit, field] : {std::pair{w.edBinMat, &COM_BINREC::COM_BINMAT},
+                                    std::pair{w.edDivMat, &COM_BINREC::COM_DIVMAT},
+                                    std::pair{w.edBatMat, &COM_BINREC::COM_BATMAT}}) {
     fakes.dialogs.clear();
     enter(edit, tooLong);
     EXPECT_EQ(fakes.dialogs.texts(),

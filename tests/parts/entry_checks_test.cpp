@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                  SpecField::BinMat,
                  "This material is too long to be saved (at most 20 characters, accented "
                  "letters count twice) - please shorten it"},
-        PassCase{"AccentsCountTwice", &BinSpecs::edBatMat, "Chêne Chêne Chêne ab", SpecField::BatMat,
+        PassCase{"AccentsCountTwice", &BinSpecs::edBatMat, "Chêne Chêne Chêne ab",
+                 SpecField::BatMat,
                  "This material is too long to be saved (at most 20 characters, accented "
                  "letters count twice) - please shorten it"},
         PassCase{"MaterialThatFits", &BinSpecs::edDivMat, "Western Red Cedar qu", std::nullopt},

@@ -1,8 +1,8 @@
 #include "command_fixture.h"
 #include "core/project_file.h"
 #include "report/cutlist_report.h"
-#include "support/example_record.h"
 #include "stock/cut_replay.h"
+#include "support/example_record.h"
 #include "support/temp_folder.h"
 
 #include <QByteArray>
@@ -157,8 +157,7 @@ TEST_F(CutListCommand, JsonHasTheListsTheBattenCountAndEveryPlacedPart) {
         "\"rotate\": true, \"assumed\": \"Sheet 48 x 24, kerf 1/8, trim 0; parts may turn across "
         "the grain\"}",
         "{\"material\": \"1/2 Pine\", \"letter\": \"A\", \"count\": 1, \"used\": \"",
-        "\"tooLarge\": [], \"layouts\": [",
-        "\"x\": 0, \"y\": 0, \"length\": "}) {
+        "\"tooLarge\": [], \"layouts\": [", "\"x\": 0, \"y\": 0, \"length\": "}) {
     EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json;
   }
   std::size_t parts = 0;
@@ -170,8 +169,8 @@ TEST_F(CutListCommand, JsonHasTheListsTheBattenCountAndEveryPlacedPart) {
   // Every placed part has its identifier, each once: A1 to A25 for the pine, B1 to B5 the ply.
   std::set<std::string> labels;
   const std::regex label("\"label\": \"([A-Z]+[0-9]+)\"");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), label); it != std::sregex_iterator();
-       ++it) {
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), label);
+       it != std::sregex_iterator(); ++it) {
     EXPECT_TRUE(labels.insert((*it)[1]).second) << (*it)[1];
   }
   EXPECT_EQ(labels.size(), parts);
@@ -192,11 +191,14 @@ TEST_F(CutListCommand, JsonCutsReplayedOnEverySheetLeaveThePartsAndWaste) {
     COM_BINREC record;
     std::vector<std::string> options;
   } cases[] = {{"example", test::exampleRecord(), {}},
-               {"trimmed small sheets", test::exampleRecord(),
+               {"trimmed small sheets",
+                test::exampleRecord(),
                 {"--sheet", "24x12", "--trim", "1/4", "--kerf", "3/16"}},
                {"no kerf", test::exampleRecord(), {"--kerf", "0", "--no-rotate"}},
                {"full wall", fullWall, {"--trim", "1/16"}}};
-  const auto units = [](const QJsonValue& v) { return static_cast<std::int64_t>(std::llround(v.toDouble() * 64)); };
+  const auto units = [](const QJsonValue& v) {
+    return static_cast<std::int64_t>(std::llround(v.toDouble() * 64));
+  };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"--json", project(c.record)});
@@ -228,7 +230,8 @@ TEST_F(CutListCommand, JsonCutsReplayedOnEverySheetLeaveThePartsAndWaste) {
         }
         ASSERT_FALSE(cuts.empty()) << c.name;
         std::vector<test::ReplayPiece> left;
-        EXPECT_EQ(test::replayCuts(stock, placed, cuts, &left), "") << c.name << " sheet " << sheets;
+        EXPECT_EQ(test::replayCuts(stock, placed, cuts, &left), "")
+            << c.name << " sheet " << sheets;
         // The offcuts named are pieces left by the cuts, each at least 6 x 6.
         for (const QJsonValue& v : layout["offcuts"].toArray()) {
           const QJsonObject o = v.toObject();
@@ -340,8 +343,9 @@ TEST_F(CutListCommand, PrintsCsvWithQuotedTexts) {
   EXPECT_NE(csv.find("\r\nBatten (Wall),2,3,3,20,20,3/4 Oak\r\n"), std::string::npos);
   EXPECT_NE(csv.find("\r\nBatten (Bin),1,1 3/4,1.75,8,8,3/4 Oak\r\n"), std::string::npos);
   // Then the sheets to buy, per material.
-  EXPECT_TRUE(csv.ends_with("\r\nSheets,1,96,96,48,48,\"1/8 Pine, \"\"clear\"\"\"\r\n"
-                            "Sheets,1,96,96,48,48,1/4 Ply\r\n"))
+  EXPECT_TRUE(
+      csv.ends_with("\r\nSheets,1,96,96,48,48,\"1/8 Pine, \"\"clear\"\"\"\r\n"
+                    "Sheets,1,96,96,48,48,1/4 Ply\r\n"))
       << csv;
 }
 
@@ -443,14 +447,14 @@ TEST_F(CutListCommand, CommandLine) {
             std::string::npos);
   EXPECT_EQ(err.str(), "");
 
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {},
-           {"--csv"},
-           {"a.dat", "b.dat"},
-           {"--tsv", "a.dat"},
-           {"--paper", "a4", "a.dat"},
-           {"--labels"},
-           {"--csv", "--labels", "l.pdf", "a.dat"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"--csv"},
+                                             {"a.dat", "b.dat"},
+                                             {"--tsv", "a.dat"},
+                                             {"--paper", "a4", "a.dat"},
+                                             {"--labels"},
+                                             {"--csv", "--labels", "l.pdf", "a.dat"}}) {
     EXPECT_EQ(run(args), 2);
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("Usage: "), std::string::npos);

@@ -318,7 +318,8 @@ namespace {
 TEST_F(ShopReportPdf, EveryPartIdentifierIsOnItsDiagramAndInItsList) {
   COM_BINREC fullWall = test::exampleRecord();
   for (int r = 0; r < 10; ++r) {
-    for (int c = 0; c < 10; ++c) fullWall.COM_BINVALS[r][c] = 3.0f + 0.25f * static_cast<float>(c + r);
+    for (int c = 0; c < 10; ++c)
+      fullWall.COM_BINVALS[r][c] = 3.0f + 0.25f * static_cast<float>(c + r);
   }
   COM_BINREC smallParts = test::exampleRecord();
   smallParts.COM_BINHIGH = "2";
@@ -355,8 +356,8 @@ TEST_F(ShopReportPdf, EveryPartIdentifierIsOnItsDiagramAndInItsList) {
     for (const MaterialSheets& m : lists.sheets) {
       for (std::size_t n = 0; n < m.plan.sheets.size(); ++n) {
         for (const std::string& label : sheetLabels(m, n)) {
-          const QRegularExpression word(QStringLiteral("(?<![A-Z0-9])%1(?![0-9])")
-                                            .arg(QString::fromStdString(label)));
+          const QRegularExpression word(
+              QStringLiteral("(?<![A-Z0-9])%1(?![0-9])").arg(QString::fromStdString(label)));
           EXPECT_GE(text.count(word), 2) << c.name << ": " << label;
           ++labels;
         }
@@ -391,11 +392,13 @@ TEST_F(ShopReportPdf, PartLabelsFillLabelSheetsOfThePaper) {
       const QString info = pdfInfo(QString::fromStdString(labels));
       EXPECT_TRUE(info.contains(QString::fromLatin1(p.size))) << p.paper;
       EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\\n").arg(pages))))
-          << p.paper << " " << expected.size() << "\n" << info.toStdString();
+          << p.paper << " " << expected.size() << "\n"
+          << info.toStdString();
       const QString text = pdfText(QString::fromStdString(labels));
       for (const PartLabelText& l : expected) {
         EXPECT_TRUE(text.contains(QRegularExpression(
-            QStringLiteral("(?<![A-Z0-9])%1 %2\\n").arg(QString::fromStdString(l.id), QString::fromStdString(l.part)))))
+            QStringLiteral("(?<![A-Z0-9])%1 %2\\n")
+                .arg(QString::fromStdString(l.id), QString::fromStdString(l.part)))))
             << l.id;
       }
       EXPECT_EQ(text.count(QStringLiteral("Garage wall")), static_cast<qsizetype>(expected.size()));
