@@ -568,9 +568,9 @@ def first_run_and_typical_road(s: Scenario):
                  "To buy: 1 board, 5 5/8 wide x 96"):
         expect(line in text, f"the exported PDF lacks {line!r}:\n{text}")
 
-    # ... and closing both windows: File -> Exit (below Print... and Export PDF...), then the
-    # window manager's close.
-    desk.menu(cut, "Down", "Down", "Down", "Return")
+    # ... and closing both windows: File -> Exit (below Print..., Export PDF..., Print Labels...
+    # and Paper), then the window manager's close.
+    desk.menu(cut, "Down", "Down", "Down", "Down", "Down", "Return")
     desk.wait_gone(cut, "the cut-list window")
     s.close_with_window_manager(layout, "the layout window")
     desk.shot("back-in-project-window")
@@ -947,7 +947,8 @@ def work_is_kept(s: Scenario):
     desk.click(cut, *s.at(cut, CUTLIST_BTN_DO_CALCS))
     desk.no_box_for(1.0)
     desk.shot("key-after-result-click")
-    desk.menu(cut, "Down", "Down", "Down", "Return")  # File -> Exit, below Print... and Export PDF...
+    # File -> Exit, below Print..., Export PDF..., Print Labels... and Paper.
+    desk.menu(cut, "Down", "Down", "Down", "Down", "Down", "Return")
     desk.wait_gone(cut, "the cut-list window")
     s.close_with_window_manager(layout, "the layout window")
     expect_record(project, {0: [12, 6], 1: [8]}, BLANK_TEXTS)
