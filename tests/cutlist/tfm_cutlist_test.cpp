@@ -4,6 +4,7 @@
 #include "core/project_record.h"
 #include "core/settings_store.h"
 #include "cutlist/tfm_sheet_layouts.h"
+#include "support/accessibility.h"
 #include "support/example_record.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
@@ -122,10 +123,10 @@ TEST_F(CutListWindowTest, ControlsStandWhereTheWindowPlacesThem) {
   } places[] = {
       {"pnOrder", {0, 20, 145, 235}},      {"meQty", {20, 48, 40, 177}},
       {"meWidth", {60, 48, 70, 177}},      {"pnSpecs", {145, 20, 500, 235}},
-      {"edBinHigh", {232, 40, 50, 23}},    {"edBinDeep", {431, 40, 50, 23}},
-      {"edBinMat", {232, 90, 120, 23}},    {"edBinThk", {432, 90, 50, 23}},
-      {"edDivMat", {232, 140, 120, 23}},   {"edDivThk", {431, 140, 50, 23}},
-      {"edBatMat", {232, 190, 120, 23}},   {"edBatThk", {431, 190, 50, 23}},
+      {"edBinHigh", {220, 40, 62, 23}},    {"edBinDeep", {419, 40, 62, 23}},
+      {"edBinMat", {232, 90, 120, 23}},    {"edBinThk", {420, 90, 62, 23}},
+      {"edDivMat", {232, 140, 120, 23}},   {"edDivThk", {419, 140, 62, 23}},
+      {"edBatMat", {232, 190, 120, 23}},   {"edBatThk", {419, 190, 62, 23}},
       {"pnWarn", {0, 255, 645, 32}},       {"btnDoCalcs", {3, 3, 639, 25}},
       {"pnCutList", {0, 284, 645, 237}},   {"edSide", {6, 38, 120, 23}},
       {"meFront", {6, 100, 120, 130}},     {"meBack", {134, 100, 120, 130}},
@@ -170,15 +171,24 @@ TEST_F(CutListWindowTest, ControlsStandWhereTheWindowPlacesThem) {
   };
   for (const auto& h : hints) EXPECT_EQ(h.edit->toolTip(), QString::fromLatin1(h.hint));
 
-  // Tab goes through the eight edits of the bins; the button is no tab stop.
-  QWidget* order[] = {w.edBinHigh, w.edBinDeep, w.edBinMat, w.edBinThk,
-                      w.edDivMat,  w.edDivThk,  w.edBatMat, w.edBatThk};
-  QTest::mouseClick(w.edBinHigh, Qt::LeftButton);
-  for (QWidget* expected : order) {
-    EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  // Tab goes through the eight edits of the bins, the button and the status cells; every control
+  // that can take the focus has a name.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(test::tabWalk(w.edBinHigh),
+            (QStringList{QStringLiteral("Bin Height"), QStringLiteral("Bin Depth"),
+                         QStringLiteral("Bin Material"), QStringLiteral("Bin Thickness"),
+                         QStringLiteral("Divider Material"), QStringLiteral("Divider Thickness"),
+                         QStringLiteral("Batten Material"), QStringLiteral("Batten Thickness"),
+                         QStringLiteral("Click here to Display or Refresh the Cutting Lists"),
+                         QStringLiteral("License"), QStringLiteral("Disclaimer: ") + COM_COPYRIGHT}));
+  EXPECT_EQ(test::unnamedFocusable(&w), QStringList());
+  // The results are named by their captions for a screen reader.
+  for (QWidget* result : std::initializer_list<QWidget*>{
+           w.meQty, w.meWidth, w.edSide, w.meFront, w.meBack, w.meBase, w.meDivider, w.edBatStock,
+           w.edBattenW, w.meBattenB}) {
+    EXPECT_FALSE(test::accessibleName(result).isEmpty()) << result->objectName().toStdString();
   }
-  EXPECT_EQ(w.btnDoCalcs->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(CutListWindowTest, NewProjectOpensRedAndOneClickComputesAndWritesEverything) {
@@ -590,7 +600,7 @@ TEST_F(CutListWindowTest, ResultsCannotBeTypedInto) {
   QTest::mouseClick(w.edBatThk, Qt::LeftButton);
   QTest::keyClick(w.edBatThk, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), w.btnDoCalcs);
-  QTest::keyClick(w.edBinHigh, Qt::Key_Backtab);
+  QTest::keyClick(w.btnDoCalcs, Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), w.edBatThk);
   for (QWidget* result :
        std::initializer_list<QWidget*>{w.meQty, w.meWidth, w.meBattenB, w.edSide, w.edBattenW}) {

@@ -1,0 +1,95 @@
+#include "app/tfm_main.h"
+#include "core/com_state.h"
+#include "core/project_file.h"
+#include "core/settings_store.h"
+#include "cutlist/tfm_cutlist.h"
+#include "cutlist/tfm_sheet_layouts.h"
+#include "layout/tfm_layout.h"
+#include "support/example_record.h"
+#include "support/fake_services.h"
+#include "support/temp_folder.h"
+#include "windows/tfm_about.h"
+#include "windows/tfm_disclaimer.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// Run with a scale factor (QT_SCALE_FACTOR) on a 1280 x 1024 screen: every window fits on it,
+// and what does not fit of a window's fixed design can be scrolled to.
+namespace hm {
+namespace {
+
+class ScaledWindowsTest : public ::testing::Test {
+ protected:
+  ScaledWindowsTest() {
+    setSettingsFolder(settings.path());
+    fakes.screen.screenSize = QGuiApplication::primaryScreen()->size();
+    COM_APPNAME = QStringLiteral("Hollowmere");
+    COM_PRJNAME = QStringLiteral("wall");
+    COM_PRJFILE = data.file(QStringLiteral("wall.dat"));
+    COM_BINDATA = exampleRecord();
+    ProjectFile().create(COM_PRJFILE, COM_BINDATA);
+  }
+  ~ScaledWindowsTest() override { COM_BINFILE.close(); }
+
+  // The window, shown, in device pixels with its title bar, lies on the screen.
+  void expectFits(QWidget& window) {
+    window.show();
+    QCoreApplication::processEvents();
+    const qreal scale = window.devicePixelRatioF();
+    const QSize device = QGuiApplication::primaryScreen()->size() * scale;
+    const int titleBar = static_cast<int>(std::ceil(30 * scale));
+    const QSize shown = window.frameGeometry().size() * scale;
+    const std::string name = window.objectName().toStdString();
+    EXPECT_LE(shown.width(), device.width()) << name;
+    EXPECT_LE(shown.height() + titleBar, device.height()) << name;
+  }
+  // All of the client area can be scrolled into view.
+  void expectScrollsToAll(const WorkWindow& window) {
+    const auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("scroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(),
+              window.client()->minimumHeight());
+    EXPECT_GE(scroll->viewport()->width() + scroll->horizontalScrollBar()->maximum(),
+              window.client()->minimumWidth());
+  }
+
+  test::TempFolder settings;
+  test::TempFolder data;
+  test::FakeServices fakes;
+};
+
+TEST_F(ScaledWindowsTest, EveryWindowFitsTheScreen) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio(),
+            QSize(1280, 1024));
+  TfmMain main;
+  expectFits(main);
+  {
+    Tfm_Layout layout;
+    expectFits(layout);
+    expectScrollsToAll(layout);
+    layout.close();
+  }
+  {
+    Tfm_CutList cutList;
+    expectFits(cutList);
+    expectScrollsToAll(cutList);
+  }
+  Tfm_SheetLayouts sheets({});
+  sheets.setObjectName(QStringLiteral("Tfm_SheetLayouts"));
+  expectFits(sheets);
+  Tfm_About about;
+  expectFits(about);
+  Tfm_Disclaimer disclaimer;
+  expectFits(disclaimer);
+}
+
+}  // namespace
+}  // namespace hm
