@@ -392,8 +392,8 @@ bool TfmMain::edNewProjKeyPress(const QString& character) {
 }
 
 void TfmMain::btnNewProjectClick() {
-  // Without a data folder a project would land wherever the empty path leads.
-  if (COM_PATH.trimmed().isEmpty() || !QFileInfo(COM_PATH).isDir()) {
+  // Without a data folder a project would land wherever the empty path leads: at the root.
+  if (COM_PATH.trimmed().isEmpty()) {
     services().dialogs->message(QStringLiteral("Please Provide Data Folder Location"));
     edNewProj->clear();
     return;

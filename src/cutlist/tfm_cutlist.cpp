@@ -170,6 +170,18 @@ void showLines(QPlainTextEdit* memo, const QStringList& lines, int pixels) {
   memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+// The lists of parts side by side read as one table: all in the largest font in which every line
+// of every list fits across its memo.
+void sameFontForLists(const QList<QPlainTextEdit*>& memos) {
+  int pixels = memos.front()->parentWidget()->font().pixelSize();
+  QList<QStringList> lines;
+  for (const QPlainTextEdit* memo : memos) {
+    lines << memo->toPlainText().split(QLatin1Char('\n'));
+    pixels = std::min(pixels, fittingPixels(memo, lines.back()));
+  }
+  for (qsizetype i = 0; i < memos.size(); ++i) showLines(memos[i], lines[i], pixels);
+}
+
 QStringList linesOf(const CutList& list) {
   QStringList out;
   for (const std::string& line : list.lineTexts()) out << QString::fromStdString(line);
@@ -629,6 +641,7 @@ void Tfm_CutList::btnDoCalcsClick() {
   showList(lbBatMat, edBatStock, ShowBatM(specs, bins_));
   showList(lbBattenW, edBattenW, ShowBatW(specs, COM_BINDATA));
   showList(lbBattenB, meBattenB, ShowBatB(specs, bins_));
+  sameFontForLists({meFront, meBack, meBase, meDivider, meBattenB});
   COM_BINFILE.store(COM_BINDATA);
   setChanged(false);
 }

@@ -66,6 +66,7 @@ Tfm_Disclaimer::Tfm_Disclaimer(QWidget* parent) : QDialog(parent) {
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(8, 8, size.width() - 14, size.height() - 15);
   Memo1->setReadOnly(true);
+  Memo1->setAccessibleName(QStringLiteral("Disclaimer"));
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPalette hint = Memo1->palette();
   hint.setColor(QPalette::Base, hint.color(QPalette::ToolTipBase));

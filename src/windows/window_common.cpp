@@ -236,6 +236,11 @@ StatusCell::StatusCell(QWidget* parent) : DisplayField(parent) {
   setCursor(Qt::PointingHandCursor);
 }
 
+void StatusCell::focusInEvent(QFocusEvent* event) {
+  DisplayField::focusInEvent(event);
+  deselect();  // a cell is pressed, not copied from: no highlighted text
+}
+
 void StatusCell::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (!event->isAutoRepeat() &&

@@ -85,6 +85,7 @@ class StatusCell : public DisplayField {
   explicit StatusCell(QWidget* parent = nullptr);
 
  protected:
+  void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
 

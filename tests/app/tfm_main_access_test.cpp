@@ -103,12 +103,21 @@ TEST_F(ProjectWindowAccessTest, ANameTypedIsNotCarriedOverWhenTheFolderGoes) {
 TEST_F(ProjectWindowAccessTest, TabWalksEveryControlInOrderAndEachHasAName) {
   TfmMain& w = start(true);
   EXPECT_EQ(test::tabWalk(w.btnRefresh),
-            (QStringList{QStringLiteral("Refresh"), QStringLiteral("Projects Available"),
+            (QStringList{QStringLiteral("Refresh"), QStringLiteral("bench"),
                          QStringLiteral("Open Project (bench)"), QStringLiteral("Delete"),
                          QStringLiteral("Create a New Project (name)"), QStringLiteral("Create"),
                          QStringLiteral("License"),
                          QStringLiteral("Disclaimer: ") + COM_COPYRIGHT}));
   EXPECT_EQ(test::unnamedFocusable(&w), QStringList());
+  // On Linux a combo box is named by its text; its caption comes through the "labelled by"
+  // relation, as screen readers expect.
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.ddProjects);
+  ASSERT_TRUE(list);
+  bool labelled = false;
+  for (const auto& [other, relation] : list->relations(QAccessible::Label)) {
+    labelled = labelled || other->text(QAccessible::Name) == QStringLiteral("Projects Available");
+  }
+  EXPECT_TRUE(labelled);
   EXPECT_EQ(test::accessibleName(w.edPath), QStringLiteral("Data Folder Location"));
   EXPECT_EQ(test::accessibleRole(w.status.Status0), QAccessible::Link);
   EXPECT_EQ(test::accessibleRole(w.status.Status1), QAccessible::Link);
@@ -116,10 +125,6 @@ TEST_F(ProjectWindowAccessTest, TabWalksEveryControlInOrderAndEachHasAName) {
 
 TEST_F(ProjectWindowAccessTest, ReturnPressesTheFocusedButtonAndTheStatusCells) {
   TfmMain& w = start(true);
-  w.btnOpen->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(w.btnOpen, Qt::Key_Return);
-  EXPECT_EQ(fakes.modal.ran, std::vector<QString>{QStringLiteral("fm_Layout")});
-
   w.status.Status0->setFocus(Qt::TabFocusReason);
   QTest::keyClick(w.status.Status0, Qt::Key_Return);
   EXPECT_EQ(fakes.shell.urls.size(), 1u);
@@ -127,7 +132,13 @@ TEST_F(ProjectWindowAccessTest, ReturnPressesTheFocusedButtonAndTheStatusCells) 
   EXPECT_TRUE(w.status.Status0->isEnabled());
   w.status.Status1->setFocus(Qt::TabFocusReason);
   QTest::keyClick(w.status.Status1, Qt::Key_Space);
-  EXPECT_EQ(fakes.modal.ran.back(), QStringLiteral("Tfm_Disclaimer"));
+  EXPECT_EQ(fakes.modal.ran, std::vector<QString>{QStringLiteral("Tfm_Disclaimer")});
+
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.btnOpen->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.btnOpen, Qt::Key_Return);
+  EXPECT_EQ(fakes.modal.ran.back(), QStringLiteral("fm_Layout"));
 }
 
 TEST_F(ProjectWindowAccessTest, MenusOpenWithAltAndF10) {
@@ -139,9 +150,8 @@ TEST_F(ProjectWindowAccessTest, MenusOpenWithAltAndF10) {
   EXPECT_EQ(items[1]->text(), QStringLiteral("&Help"));
   QTest::keyClick(&w, Qt::Key_F10);
   EXPECT_EQ(bar->activeAction(), items[0]);
-  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-  QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar,
-                  Qt::Key_Escape);
+  while (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+  if (bar->activeAction()) QTest::keyClick(bar, Qt::Key_Escape);
   QTest::keyClick(&w, Qt::Key_H, Qt::AltModifier);
   EXPECT_EQ(bar->activeAction(), items[1]);
   while (QWidget* popup = QApplication::activePopupWidget()) {

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -189,6 +191,19 @@ TEST_F(CutListWindowTest, ControlsStandWhereTheWindowPlacesThem) {
            w.edBattenW, w.meBattenB}) {
     EXPECT_FALSE(test::accessibleName(result).isEmpty()) << result->objectName().toStdString();
   }
+  // The menus open with Alt and their letter, and with F10.
+  for (const auto& [key, menu] : {std::pair{Qt::Key_F, w.miFile}, std::pair{Qt::Key_E, w.miEdit},
+                                  std::pair{Qt::Key_S, w.miStock}, std::pair{Qt::Key_H, w.miHelp}}) {
+    QTest::keyClick(&w, key, Qt::AltModifier);
+    EXPECT_EQ(w.menuBar()->activeAction(), menu->menuAction()) << menu->title().toStdString();
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      QTest::keyClick(popup, Qt::Key_Escape);
+    }
+    if (w.menuBar()->activeAction()) QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+  }
+  QTest::keyClick(&w, Qt::Key_F10);
+  EXPECT_EQ(w.menuBar()->activeAction(), w.miFile->menuAction());
+  while (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
 }
 
 TEST_F(CutListWindowTest, NewProjectOpensRedAndOneClickComputesAndWritesEverything) {
@@ -652,6 +667,10 @@ TEST_F(CutListWindowTest, EveryResultLineIsShownWholeAndLegible) {
        {w.meQty, w.meWidth, w.meFront, w.meBack, w.meBase, w.meDivider, w.meBattenB}) {
     const std::string name = memo->objectName().toStdString();
     EXPECT_GE(memo->font().pixelSize(), 11) << name;
+    // The lists of parts read as one table, in one font.
+    if (memo != w.meQty && memo != w.meWidth) {
+      EXPECT_EQ(memo->font().pixelSize(), w.meDivider->font().pixelSize()) << name;
+    }
     const QFontMetrics metrics(memo->font());
     const int room =
         memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());

@@ -10,8 +10,8 @@
 // What a user of the keyboard or of a screen reader meets in a window.
 namespace hm::test {
 
-// The widget a screen reader speaks of when `w` has the focus: the editable field inside a combo
-// box stands for the combo box.
+// The widget that stands for `w` when `w` has no name of its own: the combo box of its editable
+// field.
 inline QWidget* announced(QWidget* w) {
   QWidget* parent = w ? w->parentWidget() : nullptr;
   return parent && parent->focusProxy() == w ? parent : w;
@@ -53,7 +53,8 @@ inline QStringList tabWalk(QWidget* first, int limit = 60) {
   QStringList names;
   QWidget* at = QApplication::focusWidget();
   for (int i = 0; i < limit && at; ++i) {
-    names << accessibleName(announced(at));
+    const QString own = accessibleName(at);
+    names << (own.isEmpty() ? accessibleName(announced(at)) : own);
     QTest::keyClick(at, Qt::Key_Tab);
     at = QApplication::focusWidget();
     if (at == first) break;
