@@ -197,7 +197,7 @@ void TfmMain::buildControls(QWidget* client) {
   ddProjects->lineEdit()->setAccessibleName(lbProjects->text());
   lbNewProj->setBuddy(edNewProj);
   // Return presses the open button as Space does.
-  btnOpen->setAutoDefault(true);
+  pressWithReturn(btnOpen);
 }
 
 void TfmMain::buildMenu() {

@@ -406,7 +406,7 @@ void Tfm_CutList::buildControls(QWidget* c) {
   // A tab stop after the edits, pressed with Space or Return; a click does not take the focus,
   // since btnDoCalcsClick leaves the pending entry itself and then moves the focus here.
   btnDoCalcs->setFocusPolicy(Qt::TabFocus);
-  btnDoCalcs->setAutoDefault(true);
+  pressWithReturn(btnDoCalcs);
   connect(btnDoCalcs, &QPushButton::clicked, this,
           [this] { guarded([this] { btnDoCalcsClick(); }); });
 

@@ -11,8 +11,8 @@ namespace hm {
 using BinRows = std::array<std::array<float, 10>, 10>;
 
 // A row with bins is never drawn shorter than this: the bar stays a target for a click and shows
-// at least the start of its caption.
-inline constexpr int kSmallestBar = 60;
+// at least a short row's caption, such as "14  (14)", or the total of a longer one.
+inline constexpr int kSmallestBar = 100;
 
 // The most bins a row holds.
 inline constexpr std::size_t kRowBins = 10;

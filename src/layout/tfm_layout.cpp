@@ -40,14 +40,15 @@ QString typedText(const std::string& utf8) {
 }
 
 // What a bar of `room` pixels shows of its caption: all of it when it fits; otherwise the widths
-// shortened with an ellipsis and the row total whole, as long as there is room for the total.
+// shortened with an ellipsis (down to the ellipsis alone) and the row total whole, as long as
+// there is room for the total.
 QString fittedCaption(const QFontMetrics& metrics, const QString& caption, int room) {
   if (metrics.horizontalAdvance(caption) <= room) return caption;
   const qsizetype at = caption.lastIndexOf(QStringLiteral("  ("));
   if (at > 0) {
     const QString total = caption.mid(at);
     const int left = room - metrics.horizontalAdvance(total);
-    if (left >= 2 * metrics.horizontalAdvance(QChar(0x2026))) {
+    if (left >= metrics.horizontalAdvance(QChar(0x2026))) {
       return metrics.elidedText(caption.left(at), Qt::ElideRight, left) + total;
     }
   }
@@ -128,7 +129,7 @@ Tfm_Layout::Tfm_Layout()
   btnCutList->setObjectName(QStringLiteral("btnCutList"));
   btnCutList->setGeometry(3, 4, 430, 35);
   btnCutList->setFont(boldFont(btnCutList, 16));
-  btnCutList->setAutoDefault(true);  // Return presses it as Space does
+  pressWithReturn(btnCutList);  // Return presses it as Space does
   connect(btnCutList, &QPushButton::clicked, this,
           [this] { guarded([this] { btnCutListClick(); }); });
 
@@ -165,7 +166,7 @@ void Tfm_Layout::createRows() {
     button->setObjectName(QStringLiteral("edBtn%1").arg(i));
     button->setGeometry(8, top, 20, 35);
     button->setFont(boldFont(button, 12));
-    button->setAutoDefault(true);  // Return presses it as Space does
+    pressWithReturn(button);  // Return presses it as Space does
     button->setAccessibleName(QStringLiteral("Apply to row %1").arg(i + 1));
     setHint(button, QStringLiteral("Apply the input values (from above) to this Row"));
     connect(button, &QPushButton::clicked, this,

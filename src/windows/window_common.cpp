@@ -6,6 +6,7 @@
 #include "platform/services.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,26 @@ QAccessibleInterface* statusCellAccessible(const QString& className, QObject* ob
   return nullptr;
 }
 
+// Return and Enter on a button: pressed down with the key, clicked when it is let go.
+class ReturnPresses final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->isEnabled()) return false;
+    if (key->isAutoRepeat()) return true;
+    if (event->type() == QEvent::KeyPress) {
+      button->setDown(true);
+    } else if (button->isDown()) {
+      button->setDown(false);
+      button->click();
+    }
+    return true;
+  }
+};
+
 HintFilter& hintFilter() {
   static HintFilter* filter = [] {
     auto* f = new HintFilter;
@@ -113,6 +134,15 @@ HintFilter& hintFilter() {
 }
 
 }  // namespace
+
+void pressWithReturn(QAbstractButton* button) {
+  static ReturnPresses* presses = [] {
+    auto* p = new ReturnPresses;
+    if (QCoreApplication* app = QCoreApplication::instance()) p->setParent(app);
+    return p;
+  }();
+  button->installEventFilter(presses);
+}
 
 void setHintDisplay(bool on) { hintFilter().on = on; }
 bool hintDisplay() { return hintFilter().on; }
@@ -243,13 +273,22 @@ void StatusCell::focusInEvent(QFocusEvent* event) {
 
 void StatusCell::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
+  if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    event->accept();  // opened when the key is let go, as a button is
+    return;
+  }
+  DisplayField::keyPressEvent(event);
+}
+
+void StatusCell::keyReleaseEvent(QKeyEvent* event) {
+  const int key = event->key();
   if (!event->isAutoRepeat() &&
       (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
     event->accept();
     Q_EMIT clicked();
     return;
   }
-  DisplayField::keyPressEvent(event);
+  DisplayField::keyReleaseEvent(event);
 }
 
 PanelButton::PanelButton(const QString& caption, const QColor& colour, QWidget* parent)

@@ -10,6 +10,7 @@
 
 #include "platform/guard.h"
 
+class QAbstractButton;
 class QAction;
 class QWidget;
 
@@ -33,6 +34,10 @@ void setHint(QWidget* widget, const QString& hint);
 // Keeps a window on the screen after it was moved or resized. A window wider than the screen falls
 // back to its smallest allowed width (its minimum width); the rule never fights the size rule.
 void FitForm(QWidget& form);
+
+// Lets Return and Enter press the button as Space does, on the key's release: a window the button
+// opens then does not start in the middle of a key press.
+void pressWithReturn(QAbstractButton* button);
 
 // A window size made smaller where it would not fit on the screen, with room left for the title
 // bar and the frame that the window manager adds.
@@ -87,6 +92,7 @@ class StatusCell : public DisplayField {
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // A panel used as a button: bold centred caption, a colour, a single border, a click. Assistive

@@ -51,8 +51,10 @@ TEST(RowBars, ShortRowsStillGetABarToClick) {
     float total;
     int width;
   };
+  constexpr float kSmallest = kSmallestBar;
   for (const Case c : {Case{20.0f, kSmallestBar}, Case{20.5f, kSmallestBar},
-                       Case{79.4375f, kSmallestBar}, Case{80.5f, kSmallestBar + 1}}) {
+                       Case{kSmallest + 19.4375f, kSmallestBar},
+                       Case{kSmallest + 20.5f, kSmallestBar + 1}}) {
     BinRows rows{};
     rows[0][0] = 1000.0f;  // the longest row fixes the scale at 1
     rows[1][0] = c.total;

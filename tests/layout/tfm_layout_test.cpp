@@ -1,4 +1,5 @@
 #include "layout/tfm_layout.h"
+#include "layout/row_bars.h"
 #include "core/com_state.h"
 #include "core/project_file.h"
 #include "windows/window_common.h"
@@ -433,17 +434,21 @@ TEST_F(LayoutWindowTest, ShortAndLongBarsKeepTheirWholeTextWithinReach) {
   stored.COM_BINVALS[0] = {384.984375f};
   stored.COM_BINVALS[1] = {14};
   stored.COM_BINVALS[2] = {12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 10};
+  stored.COM_BINVALS[3] = {12, 12.5f, 6};
   writeProject();
   Tfm_Layout& w = open();
-  // The short row: wide enough to click and read, its text shortened, whole in hint and name.
-  EXPECT_GE(w.P[1]->width(), 60);
-  EXPECT_TRUE(w.P[1]->toolTip().contains(QStringLiteral("14  (14)")) ||
-              w.P[1]->toolTip().contains(QStringLiteral("14 (14)")));
+  // The short row: wide enough to click and to read its caption, which hint and name give too.
+  EXPECT_GE(w.P[1]->width(), kSmallestBar);
+  EXPECT_EQ(w.P[1]->text(), QStringLiteral("14  (14)"));
+  EXPECT_TRUE(w.P[1]->toolTip().startsWith(QStringLiteral("Row 2: 14 (14)")));
   EXPECT_EQ(test::accessibleName(w.P[1]), QStringLiteral("Row 2: 14 (14)"));
+  // A short row of several bins shows the total.
+  EXPECT_TRUE(w.P[3]->text().endsWith(QStringLiteral("  (30 1/2)"))) << w.P[3]->text().toStdString();
+  EXPECT_TRUE(w.P[3]->text().contains(QChar(0x2026)));
   // The ten-bin row shows its total whole, whatever it must leave out of the widths.
   const QString ten = w.P[2]->text();
   EXPECT_TRUE(ten.endsWith(QStringLiteral("  (122 1/2)"))) << ten.toStdString();
-  for (PanelButton* bar : {w.P[0], w.P[1], w.P[2]}) {
+  for (PanelButton* bar : {w.P[0], w.P[1], w.P[2], w.P[3]}) {
     EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->text()), bar->contentsRect().width())
         << bar->objectName().toStdString();
   }
