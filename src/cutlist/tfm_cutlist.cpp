@@ -102,11 +102,8 @@ void keepClearOf(QLabel* heading, const QLabel* caption) {
   if (heading->x() > room) heading->move(std::max(2, room), heading->y());
 }
 
-// A measurement edit ending at `right`: wide enough for the longest tape text, such as 384 63/64.
-QRect measurementPlace(int right, int top) {
-  constexpr int kWidth = 62;
-  return QRect(right - kWidth, top, kWidth, 23);
-}
+// A measurement edit starting at `left`: wide enough for a long tape text, such as 7 61/64.
+QRect measurementPlace(int left, int top) { return QRect(left, top, 62, 23); }
 
 QFrame* panel(QWidget* parent, const char* name, const QRect& place) {
   auto* p = new QFrame(parent);
@@ -239,6 +236,7 @@ Tfm_CutList::Tfm_CutList()
   setFont(f);
   buildControls(client());
   buildTabOrder();
+  edBinHigh->setFocus();  // typing starts in the first entry
   buildReportMenus();
   buildStockMenu();
   setChanged(true);
@@ -330,10 +328,10 @@ void Tfm_CutList::buildControls(QWidget* c) {
       QStringLiteral("Enter a Measurement (optional but required if a Material was entered)");
 
   lbDetBinDim = label(s, "lbDetBinDim", QStringLiteral("Bin Dimensions"), 48, 43, true);
-  edBinHigh = specEdit(s, "edBinHigh", measurementPlace(282, 40),
+  edBinHigh = specEdit(s, "edBinHigh", measurementPlace(232, 40),
                        QStringLiteral("Bin Height:\r\n\r\n") + measurement);
   lbDetBinHigh = editCaption(s, "lbDetBinHigh", QStringLiteral("Height:"), 190, 43, edBinHigh);
-  edBinDeep = specEdit(s, "edBinDeep", measurementPlace(481, 40),
+  edBinDeep = specEdit(s, "edBinDeep", measurementPlace(431, 40),
                        QStringLiteral("Bin Depth:\r\n\r\n") + measurement);
   lbDetBinDeep = editCaption(s, "lbDetBinDeep", QStringLiteral("Depth:"), 393, 43, edBinDeep);
 
@@ -341,7 +339,7 @@ void Tfm_CutList::buildControls(QWidget* c) {
   edBinMat = specEdit(s, "edBinMat", QRect(232, 90, 120, 23),
                       QStringLiteral("Bin Material:\r\n\r\nFree-Form Text (required)"));
   lbDetBinMat = editCaption(s, "lbDetBinMat", QStringLiteral("Material:"), 183, 94, edBinMat);
-  edBinThk = specEdit(s, "edBinThk", measurementPlace(482, 90),
+  edBinThk = specEdit(s, "edBinThk", measurementPlace(432, 90),
                       QStringLiteral("Material Thickness:\r\n\r\n") + measurement);
   lbDetBinThick = editCaption(s, "lbDetBinThick", QStringLiteral("Thickness:"), 374, 94, edBinThk);
 
@@ -350,7 +348,7 @@ void Tfm_CutList::buildControls(QWidget* c) {
   edDivMat = specEdit(s, "edDivMat", QRect(232, 140, 120, 23),
                       QStringLiteral("Divider Material:\r\n\r\nFree-Form Text (optional)"));
   lbDetDivMat = editCaption(s, "lbDetDivMat", QStringLiteral("Material:"), 183, 143, edDivMat);
-  edDivThk = specEdit(s, "edDivThk", measurementPlace(481, 140),
+  edDivThk = specEdit(s, "edDivThk", measurementPlace(431, 140),
                       QStringLiteral("Divider Thickness:\r\n\r\n") + optionalMeasurement);
   lbDetDivThick = editCaption(s, "lbDetDivThick", QStringLiteral("Thickness:"), 374, 143, edDivThk);
 
@@ -359,7 +357,7 @@ void Tfm_CutList::buildControls(QWidget* c) {
   edBatMat = specEdit(s, "edBatMat", QRect(232, 190, 120, 23),
                       QStringLiteral("Batten Material:\r\n\r\nFree-Form Text (optional)"));
   lbDetBatMat = editCaption(s, "lbDetBatMat", QStringLiteral("Material:"), 183, 193, edBatMat);
-  edBatThk = specEdit(s, "edBatThk", measurementPlace(481, 190),
+  edBatThk = specEdit(s, "edBatThk", measurementPlace(431, 190),
                       QStringLiteral("Batten Thickness:\r\n\r\n") + optionalMeasurement);
   lbDetBatThick = editCaption(s, "lbDetBatThick", QStringLiteral("Thickness:"), 374, 193, edBatThk);
 

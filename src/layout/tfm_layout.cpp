@@ -143,6 +143,7 @@ void Tfm_Layout::FormCreate() {
   setFieldWidths(static_cast<int>(MaxBar));
   createRows();
   buildTabOrder();
+  edValues->setFocus();  // typing starts in the entry field
 }
 
 void Tfm_Layout::buildTabOrder() {

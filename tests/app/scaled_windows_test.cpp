@@ -74,6 +74,11 @@ class ScaledWindowsTest : public ::testing::Test {
               window.client()->minimumHeight());
     EXPECT_GE(scroll->viewport()->width() + scroll->horizontalScrollBar()->maximum(),
               window.client()->minimumWidth());
+    // Where the screen has room, the window is its design size and shows no scroll bar.
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() == 1.0) {
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << window.objectName().toStdString();
+      EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << window.objectName().toStdString();
+    }
   }
 
   test::TempFolder settings;

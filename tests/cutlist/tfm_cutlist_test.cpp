@@ -125,10 +125,10 @@ TEST_F(CutListWindowTest, ControlsStandWhereTheWindowPlacesThem) {
   } places[] = {
       {"pnOrder", {0, 20, 145, 235}},      {"meQty", {20, 48, 40, 177}},
       {"meWidth", {60, 48, 70, 177}},      {"pnSpecs", {145, 20, 500, 235}},
-      {"edBinHigh", {220, 40, 62, 23}},    {"edBinDeep", {419, 40, 62, 23}},
-      {"edBinMat", {232, 90, 120, 23}},    {"edBinThk", {420, 90, 62, 23}},
-      {"edDivMat", {232, 140, 120, 23}},   {"edDivThk", {419, 140, 62, 23}},
-      {"edBatMat", {232, 190, 120, 23}},   {"edBatThk", {419, 190, 62, 23}},
+      {"edBinHigh", {232, 40, 62, 23}},    {"edBinDeep", {431, 40, 62, 23}},
+      {"edBinMat", {232, 90, 120, 23}},    {"edBinThk", {432, 90, 62, 23}},
+      {"edDivMat", {232, 140, 120, 23}},   {"edDivThk", {431, 140, 62, 23}},
+      {"edBatMat", {232, 190, 120, 23}},   {"edBatThk", {431, 190, 62, 23}},
       {"pnWarn", {0, 255, 645, 32}},       {"btnDoCalcs", {3, 3, 639, 25}},
       {"pnCutList", {0, 284, 645, 237}},   {"edSide", {6, 38, 120, 23}},
       {"meFront", {6, 100, 120, 130}},     {"meBack", {134, 100, 120, 130}},
@@ -648,6 +648,19 @@ TEST_F(CutListWindowTest, AKeyAfterEnteringAResultChangesNoSpecification) {
     noEntryTouched("click", result);
     result->setFocus(Qt::TabFocusReason);
     noEntryTouched("tab", result);
+  }
+}
+
+TEST_F(CutListWindowTest, MeasurementEditsShowTheirWholeText) {
+  openProject(exampleRecord());
+  Tfm_CutList& w = start();
+  for (QLineEdit* edit : {w.edBinHigh, w.edBinDeep, w.edBinThk, w.edDivThk, w.edBatThk}) {
+    for (const QString& text : {QStringLiteral("7 61/64"), QStringLiteral("384 63/64")}) {
+      edit->setText(text);
+      EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(text),
+                edit->contentsRect().width() - 4)
+          << edit->objectName().toStdString() << " " << text.toStdString();
+    }
   }
 }
 

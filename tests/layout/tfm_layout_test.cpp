@@ -393,6 +393,7 @@ TEST_F(LayoutWindowTest, TabWalksTheRowsAndEveryControlHasAName) {
                        QStringLiteral("Apply to row 2"),  // row 2 is empty: no bar to stop at
                        QStringLiteral("Apply to row 3"),
                        QStringLiteral("Row 3: 10, 5 (15)")};
+  EXPECT_EQ(QApplication::focusWidget(), w.edValues);  // typing starts there
   for (int r = 4; r <= 10; ++r) expected << QStringLiteral("Apply to row %1").arg(r);
   expected << QStringLiteral("Click here to view the Cut List") << QStringLiteral("License")
            << QStringLiteral("Disclaimer: ") + COM_COPYRIGHT;
