@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 namespace hm {
@@ -39,7 +40,13 @@ WorkWindow::WorkWindow(const QString& objectName, QSize designClient, QSize smal
   const int menu = menuBar()->sizeHint().height();
   const QSize room = fittingSize(QSize(smallestClient.width(), smallestClient.height() + menu));
   scroll_->setMinimumSize(room.width(), room.height() - menu);
-  resize(fittingSize(QSize(designClient.width(), designClient.height() + menu)));
+  QSize wanted(designClient.width(), designClient.height() + menu);
+  // A window that must scroll up and down gets the width of the scroll bar too, rather than a
+  // second bar to scroll sideways.
+  if (fittingSize(wanted).height() < wanted.height()) {
+    wanted.rwidth() += scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+  }
+  resize(fittingSize(wanted));
 }
 
 bool WorkWindow::eventFilter(QObject* watched, QEvent* event) {
