@@ -40,7 +40,8 @@ WorkWindow::WorkWindow(const QString& objectName, QSize designClient, QSize smal
   const int menu = menuBar()->sizeHint().height();
   const QSize room = fittingSize(QSize(smallestClient.width(), smallestClient.height() + menu));
   scroll_->setMinimumSize(room.width(), room.height() - menu);
-  QSize wanted(designClient.width(), designClient.height() + menu);
+  QSize wanted = designClient.expandedTo(smallestClient);
+  wanted.rheight() += menu;
   // A window that must scroll up and down gets the width of the scroll bar too, rather than a
   // second bar to scroll sideways.
   if (fittingSize(wanted).height() < wanted.height()) {

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,11 @@ class ScaledWindowsTest : public ::testing::Test {
               window.client()->minimumHeight());
     EXPECT_GE(scroll->viewport()->width() + scroll->horizontalScrollBar()->maximum(),
               window.client()->minimumWidth());
+    // Where the screen is wide enough, only the up-and-down scroll bar shows.
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    if (window.client()->minimumWidth() + bar + 8 <= QGuiApplication::primaryScreen()->size().width()) {
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << window.objectName().toStdString();
+    }
     // Where the screen has room, the window is its design size and shows no scroll bar.
     if (QGuiApplication::primaryScreen()->devicePixelRatio() == 1.0) {
       EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << window.objectName().toStdString();
