@@ -28,20 +28,19 @@ struct QtSteps {
 
 QtSteps qtSteps(const QString& entry) {
   QString text = entry.trimmed();
+  // Line breaks inside the text separate values, as commas do.
+  for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(u'\v'), QChar(u'\f'),
+                                QChar(0x0085), QChar(0x2028), QChar(0x2029)}) {
+    text.replace(lineBreak, QLatin1Char(','));
+  }
   while (text.contains(QStringLiteral(",,")))
     text.replace(QStringLiteral(",,"), QStringLiteral(","));
   while (text.endsWith(QLatin1Char(','))) text.chop(1);
   QtSteps steps{text, {}};
-  int column = 0;
   while (!text.isEmpty()) {
-    if (column >= 10) {
-      text.clear();
-    } else {
-      const qsizetype comma = text.indexOf(QLatin1Char(','));
-      steps.values << (comma < 0 ? text.trimmed() : text.left(comma).trimmed());
-      text = comma < 0 ? QString() : text.mid(comma + 1).trimmed();
-    }
-    ++column;
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    steps.values << (comma < 0 ? text.trimmed() : text.left(comma).trimmed());
+    text = comma < 0 ? QString() : text.mid(comma + 1).trimmed();
   }
   return steps;
 }
@@ -55,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string rawCleaned = cleanRowText(raw);
   HM_FUZZ_CHECK(rawCleaned.find(",,") == std::string::npos, rawCleaned);
   HM_FUZZ_CHECK(!rawCleaned.ends_with(','), rawCleaned);
-  HM_FUZZ_CHECK(splitRowValues(rawCleaned).size() <= 10, rawCleaned);
 
   // The entry field's text, as the window reads it.
   const QString entry = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));

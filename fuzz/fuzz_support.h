@@ -40,6 +40,8 @@ inline bool wholeSixtyFourths(float value) {
 inline std::array<float, 10> applyRowText(std::string_view entry) {
   std::array<float, 10> row{};
   const std::vector<std::string> values = splitRowValues(cleanRowText(entry));
+  // The window refuses more values than a row holds, and applies nothing.
+  if (values.size() > kRowBins) throw ConversionError("more than ten values");
   for (std::size_t column = 0; column < values.size(); ++column) {
     const TapeResult checked = editTapeText(values[column]);
     row[column] = FullFractionToFloat(checked.tapeError ? std::string("0") : checked.text);

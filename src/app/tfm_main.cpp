@@ -32,7 +32,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QToolButton>
+#include <QProxyStyle>
 
 namespace hm {
 namespace {
@@ -48,6 +48,17 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
   l->move(x, y);
   return l;
 }
+
+// Items after a separator in a menu bar go to its right end where the style says so.
+class RightAlignedMenuStyle final : public QProxyStyle {
+ public:
+  explicit RightAlignedMenuStyle(QObject* owner) : QProxyStyle() { setParent(owner); }
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_DrawMenuBarSeparator) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 }  // namespace
 
@@ -177,12 +188,22 @@ void TfmMain::buildControls(QWidget* client) {
   QWidget::setTabOrder(btnOpen, btnDeleteProj);
   QWidget::setTabOrder(btnDeleteProj, edNewProj);
   QWidget::setTabOrder(edNewProj, btnNewProject);
+  QWidget::setTabOrder(btnNewProject, status.Status0);
+  QWidget::setTabOrder(status.Status0, status.Status1);
+
+  // Screen readers name the fields by their captions.
+  lbFolder->setBuddy(edPath);
+  lbProjects->setBuddy(ddProjects);
+  ddProjects->lineEdit()->setAccessibleName(lbProjects->text());
+  lbNewProj->setBuddy(edNewProj);
+  // Return presses the open button as Space does.
+  pressWithReturn(btnOpen);
 }
 
 void TfmMain::buildMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
-  QMenu* file = bar->addMenu(QStringLiteral("File"));
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("File1"));
   miFolder = file->addAction(QStringLiteral("Data Folder Location"));
   miFolder->setObjectName(QStringLiteral("miFolder"));
@@ -191,7 +212,7 @@ void TfmMain::buildMenu() {
   miExit->setObjectName(QStringLiteral("miExit"));
   connect(miExit, &QAction::triggered, this, [this] { guarded([this] { miExitClick(); }); });
 
-  QMenu* help = bar->addMenu(QStringLiteral("Help"));
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("Help1"));
   miHints = help->addMenu(QStringLiteral("Hints"));
   miHints->setObjectName(QStringLiteral("miHints"));
@@ -214,27 +235,29 @@ void TfmMain::buildMenu() {
   miSupport->setObjectName(QStringLiteral("miSupport"));
   connect(miSupport, &QAction::triggered, this, [this] { guarded([this] { miSupportClick(); }); });
 
-  // Qt's menu bar keeps its items at the left; the right end is the corner widget's place.
-  miUpdate = new QAction(this);
+  // The update caption is the bar's last item, after a separator that the bar's style turns into
+  // the right-aligned part: a menu item like File and Help, reached with Alt or F10 and the
+  // arrows, and announced to assistive technology. It shows only while it has something to say.
+  bar->setStyle(new RightAlignedMenuStyle(this));
+  bar->addSeparator();
+  miUpdate = bar->addAction(QString());
   miUpdate->setObjectName(QStringLiteral("miUpdate"));
+  miUpdate->setVisible(false);
   connect(miUpdate, &QAction::triggered, this, [this] { guarded([this] { miUpdateClick(); }); });
-  auto* updateButton = new QToolButton(bar);
-  updateButton->setObjectName(QStringLiteral("miUpdateButton"));
-  updateButton->setDefaultAction(miUpdate);
-  updateButton->setAutoRaise(true);
-  updateButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  // Reachable with Tab, and announced, once it has something to say.
-  updateButton->setFocusPolicy(Qt::NoFocus);
-  updateButton->installEventFilter(this);
-  bar->setCornerWidget(updateButton, Qt::TopRightCorner);
-  // The bar places its corner widget only when it is resized; a new caption needs a new place.
-  connect(miUpdate, &QAction::changed, bar, [this, bar, updateButton] {
-    updateButton->setFocusPolicy(miUpdate->text().isEmpty() ? Qt::NoFocus : Qt::TabFocus);
-    updateButton->setAccessibleName(miUpdate->text());
-    updateButton->adjustSize();
-    QResizeEvent again(bar->size(), bar->size());
-    QCoreApplication::sendEvent(bar, &again);
+  connect(miUpdate, &QAction::changed, this, [this] {
+    const bool announce = !miUpdate->text().isEmpty();
+    if (miUpdate->isVisible() != announce) miUpdate->setVisible(announce);
   });
+}
+
+void TfmMain::showPanel(QWidget* panel) {
+  // The panel underneath is hidden as well as covered: its controls take neither the focus nor
+  // typing, and a name typed there is not kept for later.
+  QWidget* other = panel == pnReady ? pnFolder : pnReady;
+  panel->show();
+  panel->raise();
+  other->hide();
+  if (panel == pnFolder) edNewProj->clear();
 }
 
 void TfmMain::FormCreate() {
@@ -242,7 +265,7 @@ void TfmMain::FormCreate() {
   COM_APPNAME = QCoreApplication::applicationName();
   setHint(status.Status2, COM_APPVERSION);
   AdjustStatusBar();
-  pnFolder->raise();
+  showPanel(pnFolder);
   DefineErrLog();
   setHintDisplay(GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true));
   SetHints(miShow, miHide, hintDisplay());
@@ -254,12 +277,12 @@ void TfmMain::FormActivate() {
   COM_PATH = GetRegS(QStringLiteral("Data"), QStringLiteral("Path"), QString());
   edPath->setText(COM_PATH);
   if (COM_PATH.isEmpty()) {
-    pnFolder->raise();
+    showPanel(pnFolder);
     return;
   }
   ERRFILENAME = COM_PATH + QDir::separator() + COM_APPNAME + QStringLiteral(".log");
   LoadProjects();
-  pnReady->raise();
+  showPanel(pnReady);
   if (OpenErrLog()) {
     InformUser();
     // A support window opened from the prompt has activated this window again, all the way
@@ -292,7 +315,7 @@ void TfmMain::setOpenCaption(const QString& name) {
 void TfmMain::LoadProjects() {
   ddProjects->setEditText(QString());
   if (COM_PATH.trimmed().isEmpty() || !QFileInfo(COM_PATH).isDir()) {
-    pnFolder->raise();
+    showPanel(pnFolder);
     return;
   }
   QStringList names;
@@ -369,6 +392,12 @@ bool TfmMain::edNewProjKeyPress(const QString& character) {
 }
 
 void TfmMain::btnNewProjectClick() {
+  // Without a data folder a project would land wherever the empty path leads: at the root.
+  if (COM_PATH.trimmed().isEmpty()) {
+    services().dialogs->message(QStringLiteral("Please Provide Data Folder Location"));
+    edNewProj->clear();
+    return;
+  }
   const QString name = edNewProj->text();
   const bool onlyFileChars =
       std::all_of(name.begin(), name.end(), [](QChar c) { return COM_FILECHARS.contains(c); });
@@ -432,7 +461,7 @@ void TfmMain::btnDeleteProjClick() {
 void TfmMain::miFolderClick() {
   const std::optional<QString> chosen = services().dialogs->chooseFolder(COM_PATH);
   if (!chosen) {
-    if (COM_PATH.isEmpty()) pnFolder->raise();
+    if (COM_PATH.isEmpty()) showPanel(pnFolder);
     return;
   }
   COM_PATH = *chosen;
@@ -448,7 +477,7 @@ void TfmMain::miFolderClick() {
   // InitAll has warned the user when it fails; the list is then left as it was.
   if (InitAll(miUpdate)) {
     LoadProjects();
-    pnReady->raise();
+    showPanel(pnReady);
   }
 }
 
@@ -546,15 +575,6 @@ void TfmMain::StatusEnter(QWidget* cell) { cell->setEnabled(false); }
 void TfmMain::StatusExit(QWidget* cell) { cell->setEnabled(true); }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
-  // Return works on the update caption as Space does.
-  if (watched->objectName() == QLatin1String("miUpdateButton") &&
-      event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      static_cast<QToolButton*>(watched)->animateClick();
-      return true;
-    }
-  }
   if (watched == edNewProj && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // Tab moves on and Delete is a key, not a character; everything typed is filtered,

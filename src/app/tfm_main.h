@@ -98,6 +98,8 @@ class TfmMain : public ProgramWindow {
  private:
   void buildControls(QWidget* client);
   void buildMenu();
+  // Shows the data-folder panel or the ready panel, and hides the other one.
+  void showPanel(QWidget* panel);
   // The name typed or picked in the project list, when it is one of the listed projects.
   bool listedProjectSelected() const;
   // The lock of the project `name`, or nothing (after telling the user) when another copy of the

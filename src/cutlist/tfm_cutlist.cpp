@@ -106,6 +106,9 @@ void keepClearOf(QLabel* heading, const QLabel* caption) {
   if (heading->x() > room) heading->move(std::max(2, room), heading->y());
 }
 
+// A measurement edit starting at `left`: wide enough for a long tape text, such as 7 61/64.
+QRect measurementPlace(int left, int top) { return QRect(left, top, 62, 23); }
+
 QFrame* panel(QWidget* parent, const char* name, const QRect& place) {
   auto* p = new QFrame(parent);
   p->setObjectName(QString::fromLatin1(name));
@@ -168,6 +171,18 @@ void showLines(QPlainTextEdit* memo, const QStringList& lines, int pixels) {
   memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+// The lists of parts side by side read as one table: all in the largest font in which every line
+// of every list fits across its memo.
+void sameFontForLists(const QList<QPlainTextEdit*>& memos) {
+  int pixels = memos.front()->parentWidget()->font().pixelSize();
+  QList<QStringList> lines;
+  for (const QPlainTextEdit* memo : memos) {
+    lines << memo->toPlainText().split(QLatin1Char('\n'));
+    pixels = std::min(pixels, fittingPixels(memo, lines.back()));
+  }
+  for (qsizetype i = 0; i < memos.size(); ++i) showLines(memos[i], lines[i], pixels);
+}
+
 QStringList linesOf(const CutList& list) {
   QStringList out;
   for (const std::string& line : list.lineTexts()) out << QString::fromStdString(line);
@@ -225,6 +240,7 @@ Tfm_CutList::Tfm_CutList()
   setFont(f);
   buildControls(client());
   buildTabOrder();
+  edBinHigh->setFocus();  // typing starts in the first entry
   buildReportMenus();
   buildPaperMenu();
   buildStockMenu();
@@ -317,10 +333,10 @@ void Tfm_CutList::buildControls(QWidget* c) {
       QStringLiteral("Enter a Measurement (optional but required if a Material was entered)");
 
   lbDetBinDim = label(s, "lbDetBinDim", QStringLiteral("Bin Dimensions"), 48, 43, true);
-  edBinHigh = specEdit(s, "edBinHigh", QRect(232, 40, 50, 23),
+  edBinHigh = specEdit(s, "edBinHigh", measurementPlace(232, 40),
                        QStringLiteral("Bin Height:\r\n\r\n") + measurement);
   lbDetBinHigh = editCaption(s, "lbDetBinHigh", QStringLiteral("Height:"), 190, 43, edBinHigh);
-  edBinDeep = specEdit(s, "edBinDeep", QRect(431, 40, 50, 23),
+  edBinDeep = specEdit(s, "edBinDeep", measurementPlace(431, 40),
                        QStringLiteral("Bin Depth:\r\n\r\n") + measurement);
   lbDetBinDeep = editCaption(s, "lbDetBinDeep", QStringLiteral("Depth:"), 393, 43, edBinDeep);
 
@@ -328,7 +344,7 @@ void Tfm_CutList::buildControls(QWidget* c) {
   edBinMat = specEdit(s, "edBinMat", QRect(232, 90, 120, 23),
                       QStringLiteral("Bin Material:\r\n\r\nFree-Form Text (required)"));
   lbDetBinMat = editCaption(s, "lbDetBinMat", QStringLiteral("Material:"), 183, 94, edBinMat);
-  edBinThk = specEdit(s, "edBinThk", QRect(432, 90, 50, 23),
+  edBinThk = specEdit(s, "edBinThk", measurementPlace(432, 90),
                       QStringLiteral("Material Thickness:\r\n\r\n") + measurement);
   lbDetBinThick = editCaption(s, "lbDetBinThick", QStringLiteral("Thickness:"), 374, 94, edBinThk);
 
@@ -337,7 +353,7 @@ void Tfm_CutList::buildControls(QWidget* c) {
   edDivMat = specEdit(s, "edDivMat", QRect(232, 140, 120, 23),
                       QStringLiteral("Divider Material:\r\n\r\nFree-Form Text (optional)"));
   lbDetDivMat = editCaption(s, "lbDetDivMat", QStringLiteral("Material:"), 183, 143, edDivMat);
-  edDivThk = specEdit(s, "edDivThk", QRect(431, 140, 50, 23),
+  edDivThk = specEdit(s, "edDivThk", measurementPlace(431, 140),
                       QStringLiteral("Divider Thickness:\r\n\r\n") + optionalMeasurement);
   lbDetDivThick = editCaption(s, "lbDetDivThick", QStringLiteral("Thickness:"), 374, 143, edDivThk);
 
@@ -346,9 +362,27 @@ void Tfm_CutList::buildControls(QWidget* c) {
   edBatMat = specEdit(s, "edBatMat", QRect(232, 190, 120, 23),
                       QStringLiteral("Batten Material:\r\n\r\nFree-Form Text (optional)"));
   lbDetBatMat = editCaption(s, "lbDetBatMat", QStringLiteral("Material:"), 183, 193, edBatMat);
-  edBatThk = specEdit(s, "edBatThk", QRect(431, 190, 50, 23),
+  edBatThk = specEdit(s, "edBatThk", measurementPlace(431, 190),
                       QStringLiteral("Batten Thickness:\r\n\r\n") + optionalMeasurement);
   lbDetBatThick = editCaption(s, "lbDetBatThick", QStringLiteral("Thickness:"), 374, 193, edBatThk);
+
+  // Screen readers name each edit by what it holds: "Height:" alone does not say of what.
+  const struct {
+    QLabel* caption;
+    QLineEdit* edit;
+    const char* name;
+  } named[] = {{lbDetBinHigh, edBinHigh, "Bin Height"},       {lbDetBinDeep, edBinDeep, "Bin Depth"},
+               {lbDetBinMat, edBinMat, "Bin Material"},       {lbDetBinThick, edBinThk, "Bin Thickness"},
+               {lbDetDivMat, edDivMat, "Divider Material"},   {lbDetDivThick, edDivThk, "Divider Thickness"},
+               {lbDetBatMat, edBatMat, "Batten Material"},    {lbDetBatThick, edBatThk, "Batten Thickness"}};
+  for (const auto& n : named) {
+    n.caption->setBuddy(n.edit);
+    n.edit->setAccessibleName(QString::fromLatin1(n.name));
+  }
+  // A measurement longer than its edit is shown whole in a smaller font.
+  for (QLineEdit* edit : {edBinHigh, edBinDeep, edBinThk, edDivThk, edBatThk}) {
+    connect(edit, &QLineEdit::textChanged, edit, [edit] { fitText(edit); });
+  }
 
   keepClearOf(lbDetBinDim, lbDetBinHigh);
   keepClearOf(lbDetBinCon, lbDetBinMat);
@@ -372,9 +406,10 @@ void Tfm_CutList::buildControls(QWidget* c) {
   btnDoCalcs->setObjectName(QStringLiteral("btnDoCalcs"));
   btnDoCalcs->setGeometry(3, 3, 639, 25);
   btnDoCalcs->setFont(boldFont(btnDoCalcs));
-  // Not a tab stop; a click does not take the focus either, since btnDoCalcsClick leaves the
-  // pending entry itself and then moves the focus here.
-  btnDoCalcs->setFocusPolicy(Qt::NoFocus);
+  // A tab stop after the edits, pressed with Space or Return; a click does not take the focus,
+  // since btnDoCalcsClick leaves the pending entry itself and then moves the focus here.
+  btnDoCalcs->setFocusPolicy(Qt::TabFocus);
+  pressWithReturn(btnDoCalcs);
   connect(btnDoCalcs, &QPushButton::clicked, this,
           [this] { guarded([this] { btnDoCalcsClick(); }); });
 
@@ -403,6 +438,19 @@ void Tfm_CutList::buildControls(QWidget* c) {
   edBattenW = resultEdit(p, "edBattenW", QRect(518, 38, 120, 23));
   lbBattenB = resultLabel("lbBattenB", QStringLiteral("Batten (Bin)"), 518, 69);
   meBattenB = resultMemo(p, "meBattenB", QRect(518, 100, 120, 130));
+  // The results are read, never typed into: no tab stops, named by their captions.
+  lbQty->setBuddy(meQty);
+  lbWidth->setBuddy(meWidth);
+  meQty->setAccessibleName(QStringLiteral("Bins Required: Qty"));
+  meWidth->setAccessibleName(QStringLiteral("Bins Required: Width"));
+  const std::pair<QLabel*, QWidget*> results[] = {
+      {lbSide, edSide},         {lbFront, meFront},     {lbBack, meBack},
+      {lbBase, meBase},         {lbDivider, meDivider}, {lbBatMat, edBatStock},
+      {lbBattenW, edBattenW},   {lbBattenB, meBattenB}};
+  for (const auto& [caption, result] : results) caption->setBuddy(result);
+  const QList<QWidget*> allResults{meQty,  meWidth,   edSide,     meFront,   meBack,
+                                   meBase, meDivider, edBatStock, edBattenW, meBattenB};
+  for (QWidget* result : allResults) result->setFocusPolicy(Qt::NoFocus);
 
   // Sorting is done by ShowBins; the list box is kept, never shown, under its name.
   lsSort = new QListWidget(c);
@@ -414,10 +462,9 @@ void Tfm_CutList::buildControls(QWidget* c) {
 }
 
 void Tfm_CutList::buildTabOrder() {
-  const QList<QWidget*> order{edBinHigh, edBinDeep,  edBinMat,  edBinThk, edDivMat,
-                              edDivThk,  edBatMat,   edBatThk,  meQty,    meWidth,
-                              meBattenB, meFront,    meBack,    meBase,   meDivider,
-                              edSide,    edBatStock, edBattenW, lsSort};
+  const QList<QWidget*> order{edBinHigh, edBinDeep, edBinMat,   edBinThk,       edDivMat,
+                              edDivThk,  edBatMat,  edBatThk,   btnDoCalcs,     status.Status0,
+                              status.Status1};
   for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -441,7 +488,7 @@ void Tfm_CutList::buildReportMenus() {
   miFile->insertAction(miExit, miExportPdf);
   miFile->insertAction(miExit, miPrintLabels);
   miFile->insertSeparator(miExit);
-  miEdit = new QMenu(QStringLiteral("Edit"), this);
+  miEdit = new QMenu(QStringLiteral("&Edit"), this);
   miEdit->setObjectName(QStringLiteral("miEdit"));
   // Not Ctrl+C: that stays the copy of the edit being typed in.
   miCopyLists =
@@ -614,6 +661,7 @@ void Tfm_CutList::btnDoCalcsClick() {
   showList(lbBatMat, edBatStock, ShowBatM(specs, bins_));
   showList(lbBattenW, edBattenW, ShowBatW(specs, COM_BINDATA));
   showList(lbBattenB, meBattenB, ShowBatB(specs, bins_));
+  sameFontForLists({meFront, meBack, meBase, meDivider, meBattenB});
   COM_BINFILE.store(COM_BINDATA);
   setChanged(false);
 }
@@ -659,11 +707,12 @@ void Tfm_CutList::buildPaperMenu() {
 
 void Tfm_CutList::buildStockMenu() {
   // Between File and Help, so that the menus of every work window keep their places.
-  miStock = new QMenu(QStringLiteral("Stock"), menuBar());
+  miStock = new QMenu(QStringLiteral("&Stock"), menuBar());
   miStock->setObjectName(QStringLiteral("miStock"));
   menuBar()->insertMenu(miHelp->menuAction(), miStock);
   miSheetLayouts = miStock->addAction(QStringLiteral("Sheet Layouts..."));
   miSheetLayouts->setObjectName(QStringLiteral("miSheetLayouts"));
+  miSheetLayouts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   connect(miSheetLayouts, &QAction::triggered, this,
           [this] { guarded([this] { miSheetLayoutsClick(); }); });
 }

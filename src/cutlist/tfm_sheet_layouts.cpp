@@ -4,6 +4,7 @@
 #include "platform/guard.h"
 #include "platform/services.h"
 #include "report/sheet_drawing.h"
+#include "windows/window_common.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -183,7 +184,7 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   layout->addWidget(lbSummary);
   layout->addWidget(sbSheets, 1);
   layout->addLayout(buttons);
-  resize(860, 640);
+  resize(fittingSize(QSize(860, 640)));
   setTabOrder(edSheetLength, edSheetWidth);
   setTabOrder(edSheetWidth, edKerf);
   setTabOrder(edKerf, edTrim);

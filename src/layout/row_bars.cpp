@@ -10,8 +10,6 @@ namespace {
 // No bar is longer than this; a corrupt total cannot ask Qt for an absurd width.
 constexpr float kLongestBar = 100000.0f;
 
-constexpr std::size_t kRowColumns = 10;
-
 // The characters QChar::isSpace() takes for white space, as UTF-8: the ASCII controls 9 to 13,
 // the blank, NEL, and the Unicode space, line and paragraph separators.
 constexpr std::string_view kWideSpaces[] = {
@@ -76,6 +74,7 @@ std::array<RowBar, 10> computeRowBars(const BinRows& rows, float maxBar) {
     if (length >= 1.0f) {
       bars[r].width = static_cast<int>(std::min(length, kLongestBar));
     }
+    if (!caption.empty() && bars[r].width < kSmallestBar) bars[r].width = kSmallestBar;
   }
   return bars;
 }
@@ -90,8 +89,28 @@ std::string rowValuesText(const std::array<float, 10>& row) {
 }
 
 std::string cleanRowText(std::string_view text) {
+  // Line breaks: CR, LF, vertical tab, form feed, NEL, and the Unicode line and paragraph
+  // separators.
+  constexpr std::string_view kBreaks[] = {"\r", "\n", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8",
+                                          "\xE2\x80\xA9"};
+  std::string joined;
+  std::string_view rest = trimSpaces(text);
+  while (!rest.empty()) {
+    bool lineBreak = false;
+    for (std::string_view b : kBreaks) {
+      if (rest.starts_with(b)) {
+        joined.push_back(',');
+        rest.remove_prefix(b.size());
+        lineBreak = true;
+        break;
+      }
+    }
+    if (lineBreak) continue;
+    joined.push_back(rest.front());
+    rest.remove_prefix(1);
+  }
   std::string cleaned;
-  for (char c : trimSpaces(text)) {
+  for (char c : joined) {
     if (c == ',' && !cleaned.empty() && cleaned.back() == ',') continue;
     cleaned.push_back(c);
   }
@@ -102,7 +121,7 @@ std::string cleanRowText(std::string_view text) {
 std::vector<std::string> splitRowValues(std::string_view cleaned) {
   std::vector<std::string> values;
   std::string_view text = cleaned;
-  while (!text.empty() && values.size() < kRowColumns) {
+  while (!text.empty()) {
     const std::size_t comma = text.find(',');
     values.emplace_back(trimSpaces(text.substr(0, comma)));
     text =

@@ -4,6 +4,7 @@
 #include "cutlist/tfm_cutlist.h"
 #include "measure/edit_tape.h"
 #include "measure/tape.h"
+#include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/services.h"
 #include "row_bars.h"
@@ -38,6 +39,32 @@ QString typedText(const std::string& utf8) {
   return decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
+// What a bar of `room` pixels shows of its caption: all of it when it fits; otherwise the widths
+// shortened with an ellipsis (down to the ellipsis alone) and the row total whole, as long as
+// there is room for the total.
+QString fittedCaption(const QFontMetrics& metrics, const QString& caption, int room) {
+  if (metrics.horizontalAdvance(caption) <= room) return caption;
+  const qsizetype at = caption.lastIndexOf(QStringLiteral("  ("));
+  if (at > 0) {
+    const QString total = caption.mid(at);
+    const int left = room - metrics.horizontalAdvance(total);
+    if (left >= metrics.horizontalAdvance(QChar(0x2026))) {
+      return metrics.elidedText(caption.left(at), Qt::ElideRight, left) + total;
+    }
+  }
+  return metrics.elidedText(caption, Qt::ElideRight, room);
+}
+
+// The name a screen reader gives a bar: "Row 3: 12, 12 1/2, 6 (30 1/2)", rows counted from 1.
+QString barName(int row, const QString& caption) {
+  QString contents = caption.trimmed();
+  contents.replace(QStringLiteral("  ("), QStringLiteral(" ("));
+  if (contents.isEmpty()) contents = QStringLiteral("empty");
+  return QStringLiteral("Row %1: %2").arg(row + 1).arg(contents);
+}
+
+const QString kBarHint = QStringLiteral("Click to Edit the values from this Row");
+
 }  // namespace
 
 Tfm_Layout::Tfm_Layout()
@@ -60,11 +87,12 @@ Tfm_Layout::Tfm_Layout()
   // Our bold font is wider than the one the window was drawn with: never cover "Project:".
   lbProject->move(std::max(57, lbProj->geometry().right() + 4), 4);
 
-  // The scratch field lies under the instructions and is never seen.
+  // The scratch field lies under the instructions and is never seen, nor reached.
   hVal = new QLineEdit(c);
   hVal->setObjectName(QStringLiteral("hVal"));
   hVal->setGeometry(8, 22, 20, 23);
-  hVal->setFocusPolicy(Qt::ClickFocus);
+  hVal->setFocusPolicy(Qt::NoFocus);
+  hVal->hide();
 
   Memo1 = new QPlainTextEdit(c);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -79,11 +107,13 @@ Tfm_Layout::Tfm_Layout()
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHint(Memo1, QStringLiteral("Instructions:"));
+  Memo1->setAccessibleName(QStringLiteral("Instructions"));
 
   edValues = new QLineEdit(c);
   edValues->setObjectName(QStringLiteral("edValues"));
   edValues->setGeometry(8, 80, 430, 23);
-  edValues->setFocusPolicy(Qt::ClickFocus);
+  edValues->setFocusPolicy(Qt::StrongFocus);
+  edValues->setAccessibleName(QStringLiteral("Widths of a row of bins, separated by commas"));
   setHint(edValues,
           QStringLiteral("For a Row of Bins:\r\n\r\nEnter a set of Measurements (separated "
                          "by commas)"));
@@ -99,6 +129,7 @@ Tfm_Layout::Tfm_Layout()
   btnCutList->setObjectName(QStringLiteral("btnCutList"));
   btnCutList->setGeometry(3, 4, 430, 35);
   btnCutList->setFont(boldFont(btnCutList, 16));
+  pressWithReturn(btnCutList);  // Return presses it as Space does
   connect(btnCutList, &QPushButton::clicked, this,
           [this] { guarded([this] { btnCutListClick(); }); });
 
@@ -111,6 +142,22 @@ void Tfm_Layout::FormCreate() {
   MaxBar = static_cast<float>(kDesignWidth - 30);
   setFieldWidths(static_cast<int>(MaxBar));
   createRows();
+  buildTabOrder();
+  edValues->setFocus();  // typing starts in the entry field
+}
+
+void Tfm_Layout::buildTabOrder() {
+  // The entry field, then row by row its apply button and its bar, then the cut list and the
+  // status cells.
+  QWidget* previous = edValues;
+  for (std::size_t i = 0; i < B.size(); ++i) {
+    QWidget::setTabOrder(previous, B[i]);
+    QWidget::setTabOrder(B[i], P[i]);
+    previous = P[i];
+  }
+  QWidget::setTabOrder(previous, btnCutList);
+  QWidget::setTabOrder(btnCutList, status.Status0);
+  QWidget::setTabOrder(status.Status0, status.Status1);
 }
 
 void Tfm_Layout::createRows() {
@@ -120,6 +167,8 @@ void Tfm_Layout::createRows() {
     button->setObjectName(QStringLiteral("edBtn%1").arg(i));
     button->setGeometry(8, top, 20, 35);
     button->setFont(boldFont(button, 12));
+    pressWithReturn(button);  // Return presses it as Space does
+    button->setAccessibleName(QStringLiteral("Apply to row %1").arg(i + 1));
     setHint(button, QStringLiteral("Apply the input values (from above) to this Row"));
     connect(button, &QPushButton::clicked, this,
             [this, button] { guarded([this, button] { ApplyClick(rowOf(button)); }); });
@@ -131,7 +180,12 @@ void Tfm_Layout::createRows() {
     bar->setFont(boldFont(bar, 10));
     bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bar->setLineWidth(2);
-    setHint(bar, QStringLiteral("Click to Edit the values from this Row"));
+    setHint(bar, kBarHint);
+    bar->setAccessibleName(barName(i, QString()));
+    bar->setAccessibleDescription(kBarHint);
+    // Qt places only controls that take the focus in the tab order; AdjustPanels takes empty
+    // bars out of it again.
+    bar->setFocusPolicy(Qt::StrongFocus);
     connect(bar, &PanelButton::clicked, this,
             [this, bar] { guarded([this, bar] { PanelClick(rowOf(bar)); }); });
     P[i] = bar;
@@ -211,34 +265,58 @@ void Tfm_Layout::AdjustPanels() {
   const std::array<RowBar, 10> bars = computeRowBars(COM_BINDATA.COM_BINVALS, MaxBar);
   const QColor planned = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
   for (std::size_t i = 0; i < bars.size(); ++i) {
-    P[i]->resize(bars[i].width, P[i]->height());
-    P[i]->setText(QString::fromStdString(bars[i].caption));
-    P[i]->setColour(bars[i].width == 0 ? kSilver : planned);
+    PanelButton* bar = P[i];
+    const QString caption = QString::fromStdString(bars[i].caption);
+    captions_[i] = caption;
+    bar->resize(bars[i].width, bar->height());
+    const int room = bar->contentsRect().width() - 2 * bar->margin() - 4;
+    bar->setText(fittedCaption(bar->fontMetrics(), caption, room));
+    bar->setColour(bars[i].width == 0 ? kSilver : planned);
+    const QString name = barName(static_cast<int>(i), caption);
+    bar->setAccessibleName(name);
+    setHint(bar, caption.isEmpty() ? kBarHint : name + QStringLiteral("\r\n\r\n") + kBarHint);
+    // A bar with bins is a stop for the keyboard; an empty one has nothing to load.
+    bar->setFocusPolicy(caption.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
   }
 }
 
 void Tfm_Layout::ApplyClick(int row) {
   if (row < 0 || row > 9) return;
   const std::string text = cleanRowText(edValues->text().toStdString());
+  const std::vector<std::string> values = splitRowValues(text);
+  // A row has room for ten bins; more are refused whole rather than cut short unseen.
+  if (values.size() > kRowBins) {
+    services().dialogs->message(
+        QStringLiteral("A row holds ten bins: please enter at most ten widths (%1 were entered).")
+            .arg(values.size()));
+    edValues->setFocus();
+    return;
+  }
   // Every value is read before the row changes: a text that is not a number ends here with the
   // row, its bar and the record as they were, and the entry as typed.
   std::array<float, 10> widths{};
   bool rejected = false;
-  try {
-    // More than ten values: the rest is dropped.
-    const std::vector<std::string> values = splitRowValues(text);
-    for (std::size_t column = 0; column < values.size(); ++column) {
-      hVal->setText(typedText(values[column]));
+  for (std::size_t column = 0; column < values.size(); ++column) {
+    hVal->setText(typedText(values[column]));
+    // Letters, or a zero below the line, are no measurement at all.
+    bool measurement = true;
+    try {
       hVal->setText(EditTape(hVal, COM_TAPEERROR));
-      if (COM_TAPEERROR) {
-        hVal->setText(QStringLiteral("0"));
-        rejected = true;
-      }
-      widths[column] = FullFractionToFloat(hVal->text().toStdString());
+    } catch (const ConversionError&) {
+      measurement = false;
+    } catch (const ArithmeticError&) {
+      measurement = false;
     }
-  } catch (...) {
-    edValues->setFocus();
-    throw;
+    if (!measurement) {
+      services().dialogs->message(QStringLiteral("Invalid Tape Measurement!"));
+      edValues->setFocus();
+      return;
+    }
+    if (COM_TAPEERROR) {
+      hVal->setText(QStringLiteral("0"));
+      rejected = true;
+    }
+    widths[column] = FullFractionToFloat(hVal->text().toStdString());
   }
   COM_BINDATA.COM_BINVALS[static_cast<std::size_t>(row)] = widths;
   edValues->setText(QString::fromStdString(rowValuesText(widths)));
@@ -249,14 +327,16 @@ void Tfm_Layout::ApplyClick(int row) {
 
 void Tfm_Layout::PanelClick(int row) {
   if (row < 0 || row > 9) return;
-  const QString caption = P[static_cast<std::size_t>(row)]->text();
+  const QString& caption = captions_[static_cast<std::size_t>(row)];
   const qsizetype at = caption.indexOf(QStringLiteral(" ("));
   edValues->setText(at > 0 ? caption.left(at - 1) : QString());
+  // The row is loaded to be edited: typing goes on there.
+  edValues->setFocus();
 }
 
 void Tfm_Layout::btnCutListClick() {
-  const bool anyBins = std::any_of(P.begin(), P.end(),
-                                   [](const PanelButton* bar) { return !bar->text().isEmpty(); });
+  const bool anyBins = std::any_of(captions_.begin(), captions_.end(),
+                                   [](const QString& caption) { return !caption.isEmpty(); });
   if (!anyBins) {
     services().dialogs->message(QStringLiteral("No bins in the Plan!"));
     edValues->setFocus();

@@ -2,6 +2,8 @@
 
 #include "windows/work_window.h"
 
+#include <QString>
+
 #include <array>
 
 class QLabel;
@@ -36,6 +38,8 @@ class Tfm_Layout : public WorkWindow {
   void PanelClick(int row);
   void btnCutListClick();
   void AdjustPanels();
+  // The whole caption of a row's bar; the bar itself may show it shortened.
+  QString rowCaption(int row) const { return captions_.at(static_cast<std::size_t>(row)); }
 
   // The length in pixels that the longest row (button and bar) is drawn at.
   float MaxBar = 0.0f;
@@ -56,7 +60,10 @@ class Tfm_Layout : public WorkWindow {
 
  private:
   void createRows();
+  void buildTabOrder();
   void setFieldWidths(int width);
+  // The full captions of the bars; a short bar shows its caption shortened.
+  std::array<QString, 10> captions_;
   // Set when the project file could not be opened or read: nothing may be written into it.
   bool readFailed_ = false;
   // Whether the next activation reads the record from the file: at the first one, and after the

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -26,6 +27,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -52,6 +54,21 @@ QString boxText(const QString& text) {
 
 QString appTitle() { return QGuiApplication::applicationDisplayName(); }
 
+// A box's icon is a picture; a screen reader says what it means.
+void describeIcon(QMessageBox& box) {
+  QString meaning;
+  switch (box.icon()) {
+    case QMessageBox::Question: meaning = QStringLiteral("Question"); break;
+    case QMessageBox::Warning: meaning = QStringLiteral("Warning"); break;
+    case QMessageBox::Critical: meaning = QStringLiteral("Error"); break;
+    case QMessageBox::Information: meaning = QStringLiteral("Information"); break;
+    case QMessageBox::NoIcon: return;
+  }
+  if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+    icon->setAccessibleName(meaning);
+  }
+}
+
 class QtDialogs final : public Dialogs {
  public:
   void message(const QString& text) override {
@@ -62,6 +79,7 @@ class QtDialogs final : public Dialogs {
     QMessageBox box(QMessageBox::Question, appTitle(), boxText(text),
                     QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+    describeIcon(box);
     return box.exec() == QMessageBox::Yes;
   }
   int question(const QString& caption, const QString& text, const QStringList& buttons,
@@ -84,12 +102,14 @@ class QtDialogs final : public Dialogs {
   }
   void warning(const QString& caption, const QString& text) override {
     QMessageBox box(QMessageBox::Warning, caption, boxText(text), QMessageBox::Ok);
+    describeIcon(box);
     box.exec();
   }
   ErrorBoxChoice errorBox(const QString& title, const QString& text) override {
     QMessageBox box(QMessageBox::Critical, title, boxText(text),
                     QMessageBox::Ok | QMessageBox::Abort);
     box.setDefaultButton(QMessageBox::Ok);
+    describeIcon(box);
     return box.exec() == QMessageBox::Abort ? ErrorBoxChoice::Abort : ErrorBoxChoice::Ok;
   }
   std::optional<QString> chooseFolder(const QString& start) override {
@@ -112,6 +132,10 @@ class QtDialogs final : public Dialogs {
     // The preview's own print button opens the system's print dialog.
     QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
     preview.setWindowTitle(title);
+    // Its tool bar's buttons are reached with Tab as well, not only with the mouse.
+    for (QToolButton* button : preview.findChildren<QToolButton*>()) {
+      button->setFocusPolicy(Qt::TabFocus);
+    }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&paint](QPrinter* target) { paint(*target); });
     return preview.exec() == QDialog::Accepted;

@@ -85,6 +85,7 @@ TFmSupport::TFmSupport(QWidget* parent) : QDialog(parent) {
 
   meInstructions = memo(this, "meInstructions");
   meInstructions->setPlainText(kInstructions);
+  meInstructions->setAccessibleName(QStringLiteral("Instructions"));
   pnDetail = new QWidget(this);
   pnDetail->setObjectName(QStringLiteral("pnDetail"));
   pnDetail->setAutoFillBackground(true);

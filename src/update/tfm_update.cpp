@@ -71,6 +71,7 @@ TfmUpdate::TfmUpdate(QWidget* parent) : QDialog(parent) {
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(16, 16, 400, 200);
+  Memo1->setAccessibleName(QStringLiteral("About this update"));
   Memo1->setReadOnly(true);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // The lines were laid out for a narrow system font; a little smaller keeps them whole here, and

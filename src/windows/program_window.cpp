@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMargins>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +40,18 @@ void ProgramWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (firstShown_) return;
   firstShown_ = true;
+  // F10 opens the first menu, as on other desktops; Alt and the underlined letters work too.
+  if (auto* bar = qobject_cast<QMenuBar*>(menuWidget())) {
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, bar, [bar] {
+      for (QAction* action : bar->actions()) {
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+          bar->setActiveAction(action);
+          return;
+        }
+      }
+    });
+  }
   const QRect over = openOver();
   // Before the window manager has framed a new window, Qt knows no frame and places its client
   // area where the frame should go: the title bar would land above the screen. The frame of a

@@ -52,9 +52,11 @@ QStringList Tfm_Disclaimer::paragraphs() {
 Tfm_Disclaimer::Tfm_Disclaimer(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tfm_Disclaimer"));
   setWindowTitle(QStringLiteral("Disclaimer"));
-  resize(kClientWidth, kClientHeight);
+  // On a screen too small for it (a large scale factor) the window is shorter, and the text scrolls.
+  const QSize size = fittingSize(QSize(kClientWidth, kClientHeight));
+  resize(size);
   // Asks the window manager for a fixed size too, so that the size rule rarely has to act.
-  setFixedSize(kClientWidth, kClientHeight);
+  setFixedSize(size);
   QPalette maroon = palette();
   maroon.setColor(QPalette::Window, QColor(0x80, 0x00, 0x00));
   setPalette(maroon);
@@ -62,8 +64,9 @@ Tfm_Disclaimer::Tfm_Disclaimer(QWidget* parent) : QDialog(parent) {
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setGeometry(8, 8, 496, 520);
+  Memo1->setGeometry(8, 8, size.width() - 14, size.height() - 15);
   Memo1->setReadOnly(true);
+  Memo1->setAccessibleName(QStringLiteral("Disclaimer"));
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPalette hint = Memo1->palette();
   hint.setColor(QPalette::Base, hint.color(QPalette::ToolTipBase));

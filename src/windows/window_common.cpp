@@ -6,6 +6,7 @@
 #include "platform/services.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -68,6 +69,58 @@ QAccessibleInterface* panelButtonAccessible(const QString& className, QObject* o
   return nullptr;
 }
 
+// Status cells that open a page are announced as links, named by their text, and can be pressed.
+class StatusCellAccessible final : public QAccessibleWidget {
+ public:
+  explicit StatusCellAccessible(StatusCell* cell) : QAccessibleWidget(cell, QAccessible::Link) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+      return static_cast<const StatusCell*>(widget())->text();
+    }
+    if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty()) {
+      return widget()->toolTip();
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      Q_EMIT static_cast<StatusCell*>(widget())->clicked();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* statusCellAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("hm::StatusCell") && object && object->isWidgetType()) {
+    return new StatusCellAccessible(static_cast<StatusCell*>(object));
+  }
+  return nullptr;
+}
+
+// Return and Enter on a button: pressed down with the key, clicked when it is let go.
+class ReturnPresses final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->isEnabled()) return false;
+    if (key->isAutoRepeat()) return true;
+    if (event->type() == QEvent::KeyPress) {
+      button->setDown(true);
+    } else if (button->isDown()) {
+      button->setDown(false);
+      button->click();
+    }
+    return true;
+  }
+};
+
 HintFilter& hintFilter() {
   static HintFilter* filter = [] {
     auto* f = new HintFilter;
@@ -81,6 +134,15 @@ HintFilter& hintFilter() {
 }
 
 }  // namespace
+
+void pressWithReturn(QAbstractButton* button) {
+  static ReturnPresses* presses = [] {
+    auto* p = new ReturnPresses;
+    if (QCoreApplication* app = QCoreApplication::instance()) p->setParent(app);
+    return p;
+  }();
+  button->installEventFilter(presses);
+}
 
 void setHintDisplay(bool on) { hintFilter().on = on; }
 bool hintDisplay() { return hintFilter().on; }
@@ -124,6 +186,15 @@ void FitForm(QWidget& form) {
   if (pos.x() + width > screen.width()) pos.setX(std::max(0, screen.width() - width));
   if (pos.y() + height > screen.height()) pos.setY(std::max(0, screen.height() - height - 30));
   if (pos != corner) form.move(pos);
+}
+
+QSize fittingSize(QSize wanted) {
+  // Title bar and borders, in the logical pixels of the window.
+  constexpr int kFrameWidth = 8;
+  constexpr int kFrameHeight = 40;
+  const QSize screen = services().screen->size();
+  return QSize(std::min(wanted.width(), std::max(1, screen.width() - kFrameWidth)),
+               std::min(wanted.height(), std::max(1, screen.height() - kFrameHeight)));
 }
 
 QString eulaAddress(const QString& name) { return siteUrl() + name + QStringLiteral("-eula"); }
@@ -192,12 +263,47 @@ void DisplayField::mousePressEvent(QMouseEvent* event) {
 
 void DisplayField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  Q_EMIT entered();
+  if (!(focusPolicy() & Qt::TabFocus)) Q_EMIT entered();
 }
 
 void DisplayField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  Q_EMIT left();
+  if (!(focusPolicy() & Qt::TabFocus)) Q_EMIT left();
+}
+
+StatusCell::StatusCell(QWidget* parent) : DisplayField(parent) {
+  static const bool registered = [] {
+    QAccessible::installFactory(statusCellAccessible);
+    return true;
+  }();
+  Q_UNUSED(registered);
+  setFocusPolicy(Qt::TabFocus);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void StatusCell::focusInEvent(QFocusEvent* event) {
+  DisplayField::focusInEvent(event);
+  deselect();  // a cell is pressed, not copied from: no highlighted text
+}
+
+void StatusCell::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    event->accept();  // opened when the key is let go, as a button is
+    return;
+  }
+  DisplayField::keyPressEvent(event);
+}
+
+void StatusCell::keyReleaseEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (!event->isAutoRepeat() &&
+      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    event->accept();
+    Q_EMIT clicked();
+    return;
+  }
+  DisplayField::keyReleaseEvent(event);
 }
 
 PanelButton::PanelButton(const QString& caption, const QColor& colour, QWidget* parent)
@@ -256,8 +362,8 @@ StatusBar makeStatusBar(QWidget* client, const QString& barName) {
   StatusBar s;
   s.bar = new QWidget(client);
   s.bar->setObjectName(barName);
-  const auto cell = [&](const char* name, const QString& text, const QString& hint) {
-    auto* c = new DisplayField(s.bar);
+  const auto cell = [&](const char* name, const QString& text, const QString& hint, bool opens) {
+    DisplayField* c = opens ? new StatusCell(s.bar) : new DisplayField(s.bar);
     c->setObjectName(QString::fromLatin1(name));
     c->setText(text);
     c->setAlignment(Qt::AlignCenter);
@@ -267,9 +373,11 @@ StatusBar makeStatusBar(QWidget* client, const QString& barName) {
     setHint(c, hint);
     return c;
   };
-  s.Status0 = cell("Status0", QStringLiteral("License"), COM_HINT_EULA);
-  s.Status1 = cell("Status1", COM_COPYRIGHT, COM_HINT_COPYRIGHT);
-  s.Status2 = cell("Status2", QStringLiteral("Version"), COM_APPVERSION);
+  s.Status0 = cell("Status0", QStringLiteral("License"), COM_HINT_EULA, true);
+  s.Status1 = cell("Status1", COM_COPYRIGHT, COM_HINT_COPYRIGHT, true);
+  s.Status1->setAccessibleName(QStringLiteral("Disclaimer: ") + COM_COPYRIGHT);
+  s.Status2 = cell("Status2", QStringLiteral("Version"), COM_APPVERSION, false);
+  s.Status2->setAccessibleName(QStringLiteral("Version"));
   layoutStatusBar(s, client->width(), client->height());
   return s;
 }

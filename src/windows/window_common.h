@@ -4,11 +4,13 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include "platform/guard.h"
 
+class QAbstractButton;
 class QAction;
 class QWidget;
 
@@ -33,6 +35,14 @@ void setHint(QWidget* widget, const QString& hint);
 // back to its smallest allowed width (its minimum width); the rule never fights the size rule.
 void FitForm(QWidget& form);
 
+// Lets Return and Enter press the button as Space does, on the key's release: a window the button
+// opens then does not start in the middle of a key press.
+void pressWithReturn(QAbstractButton* button);
+
+// A window size made smaller where it would not fit on the screen, with room left for the title
+// bar and the frame that the window manager adds.
+QSize fittingSize(QSize wanted);
+
 // The licence page for this program's file name; true when the system accepted the address.
 bool ShowEULA();
 // The licence page address for a name: the maker's site + name + "-eula".
@@ -50,9 +60,9 @@ QString findUserGuide(const QStringList& places);
 // Opens the user guide from the first place that holds one; true when the system accepted it.
 bool openUserGuide();
 
-// A single-line field that only shows: it never keeps the focus, shows no caret and cannot be
-// edited. It reports a click, and reports getting and losing the focus (the window disables it
-// then, and enables it again).
+// A single-line field that only shows: it shows no caret and cannot be edited. It reports a
+// click, and reports getting and losing the focus (the window disables it then, and enables it
+// again), unless it is a stop for the keyboard: such a field keeps the focus.
 class DisplayField : public QLineEdit {
   Q_OBJECT
 
@@ -68,6 +78,21 @@ class DisplayField : public QLineEdit {
   void mousePressEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A status cell that opens something (the licence page, the disclaimer): a stop for the keyboard,
+// where Space and Return open it as a click does, announced to assistive technology as a link
+// named by its text. It keeps the focus when the keyboard brings it there.
+class StatusCell : public DisplayField {
+  Q_OBJECT
+
+ public:
+  explicit StatusCell(QWidget* parent = nullptr);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // A panel used as a button: bold centred caption, a colour, a single border, a click. Assistive

@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 namespace hm {
@@ -18,15 +20,40 @@ namespace hm {
 WorkWindow::WorkWindow(const QString& objectName, QSize designClient, QSize smallestClient,
                        const QString& statusBarName) {
   setObjectName(objectName);
-  client_ = new QWidget(this);
+  // The client area keeps its smallest size; on a screen too small for it (a large scale factor)
+  // the window may be smaller, and scrolls.
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("scroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // the keyboard goes to the controls inside
+  client_ = new QWidget;
   client_->setObjectName(QStringLiteral("client"));
   client_->setMinimumSize(smallestClient);
   client_->resize(designClient);
-  setCentralWidget(client_);
+  client_->installEventFilter(this);
+  scroll_->setWidget(client_);
+  setCentralWidget(scroll_);
   status = makeStatusBar(client_, statusBarName);
   connectStatusBar(this, status);
   buildMenu();
-  resize(designClient.width(), designClient.height() + menuBar()->sizeHint().height());
+  const int menu = menuBar()->sizeHint().height();
+  const QSize room = fittingSize(QSize(smallestClient.width(), smallestClient.height() + menu));
+  scroll_->setMinimumSize(room.width(), room.height() - menu);
+  QSize wanted = designClient.expandedTo(smallestClient);
+  wanted.rheight() += menu;
+  // A window that must scroll up and down gets the width of the scroll bar too, rather than a
+  // second bar to scroll sideways.
+  if (fittingSize(wanted).height() < wanted.height()) {
+    wanted.rwidth() += scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+  }
+  resize(fittingSize(wanted));
+}
+
+bool WorkWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The client area follows the window through the scroll area, after the window's own resize.
+  if (watched == client_ && event->type() == QEvent::Resize) guarded([this] { FormResize(); });
+  return ProgramWindow::eventFilter(watched, event);
 }
 
 void WorkWindow::buildMenu() {
@@ -40,10 +67,10 @@ void WorkWindow::buildMenu() {
             [this, handler] { guarded([&] { (this->*handler)(); }); });
     return a;
   };
-  miFile = bar->addMenu(QStringLiteral("File"));
+  miFile = bar->addMenu(QStringLiteral("&File"));
   miFile->setObjectName(QStringLiteral("miFile"));
   miExit = action(miFile, "miExit", QStringLiteral("Exit"), &WorkWindow::miExitClick);
-  miHelp = bar->addMenu(QStringLiteral("Help"));
+  miHelp = bar->addMenu(QStringLiteral("&Help"));
   miHelp->setObjectName(QStringLiteral("miHelp"));
   miHints = miHelp->addMenu(QStringLiteral("Hints"));
   miHints->setObjectName(QStringLiteral("miHints"));

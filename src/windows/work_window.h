@@ -6,11 +6,12 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 
 namespace hm {
 
 // The frame of a working window opened from another one (the layout and the cut-list windows):
-// a client area with a smallest size, the status bar, and the menu "File" (Exit) and "Help"
+// a client area with a smallest size (scrolled where the screen is smaller), the status bar, and the menu "File" (Exit) and "Help"
 // (Hints: Show, Hide; User Guide; About) with their handlers.
 //
 // Activation: FormActivate runs once the window is first shown, and again whenever a window that
@@ -55,9 +56,11 @@ class WorkWindow : public ProgramWindow {
  protected:
   // Centred on the window that opened this one.
   QRect openOver() const override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildMenu();
+  QScrollArea* scroll_ = nullptr;
   QWidget* client_ = nullptr;
 };
 

@@ -111,9 +111,7 @@ TEST_F(ProjectWindowSupport, HelpMenuOrderAndTheUpdateItemAtTheRight) {
   EXPECT_EQ(captions, (QStringList{QStringLiteral("Hints"), QStringLiteral("Check for Updates"),
                                    QStringLiteral("About"), QStringLiteral("Support")}));
   EXPECT_EQ(w.miUpdate->text(), QString());
-  QWidget* corner = w.menuBar()->cornerWidget(Qt::TopRightCorner);
-  ASSERT_NE(corner, nullptr);
-  EXPECT_TRUE(corner->actions().contains(w.miUpdate));
+  EXPECT_EQ(w.menuBar()->actions().last(), w.miUpdate);
 }
 
 TEST_F(ProjectWindowSupport, ActivationOffersToReportOnlyWhenTheLogHasEntries) {
@@ -206,9 +204,9 @@ TEST_F(ProjectWindowSupport, ActivationAnnouncesANewerVersionAndTheItemOpensTheU
   EXPECT_EQ(w.miUpdate->text(), kUpdateAvailable);
   EXPECT_TRUE(fakes.dialogs.shown.empty());
   // The whole caption shows at the right end of the bar.
-  const QWidget* corner = w.menuBar()->cornerWidget(Qt::TopRightCorner);
-  EXPECT_GE(corner->width(), corner->sizeHint().width());
-  EXPECT_LE(corner->geometry().right(), w.menuBar()->width());
+  const QRect caption = w.menuBar()->actionGeometry(w.miUpdate);
+  EXPECT_GE(caption.width(), w.menuBar()->fontMetrics().horizontalAdvance(kUpdateAvailable));
+  EXPECT_LE(caption.right(), w.menuBar()->width());
 
   fakes.modal.scripts.push_back([](QWidget& fm) {
     dynamic_cast<TfmUpdate&>(fm).btnCancel->click();

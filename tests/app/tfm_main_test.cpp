@@ -465,7 +465,7 @@ TEST_F(ProjectWindowTest, CreateTreatsADanglingLinkAsAnExistingProject) {
   EXPECT_FALSE(QFile::exists(elsewhere.file(QStringLiteral("away.dat"))));
 }
 
-TEST_F(ProjectWindowTest, PanelButtonsAndTheUpdateCaptionWorkFromTheKeyboard) {
+TEST_F(ProjectWindowTest, PanelButtonsWorkFromTheKeyboard) {
   storeFolder(data.path());
   TfmMain& w = start();
   w.activateWindow();
@@ -487,19 +487,6 @@ TEST_F(ProjectWindowTest, PanelButtonsAndTheUpdateCaptionWorkFromTheKeyboard) {
   EXPECT_TRUE(QFile::exists(data.file(QStringLiteral("bench.dat"))));
   EXPECT_TRUE(fakes.dialogs.texts().first().startsWith(QStringLiteral("Created the new project:")));
 
-  auto* update = w.findChild<QToolButton*>(QStringLiteral("miUpdateButton"));
-  ASSERT_TRUE(update);
-  w.miUpdate->setText(QStringLiteral("Update Available"));
-  EXPECT_TRUE(update->focusPolicy() & Qt::TabFocus);
-  QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(update);
-  ASSERT_TRUE(announced);
-  EXPECT_EQ(announced->role(), QAccessible::Button);
-  EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Update Available"));
-  int triggered = 0;
-  QObject::connect(w.miUpdate, &QAction::triggered, [&] { ++triggered; });
-  QTest::keyClick(update, Qt::Key_Return);
-  QTest::qWait(300);  // the click is animated
-  EXPECT_EQ(triggered, 1);
 }
 
 TEST_F(ProjectWindowTest, SizeIsFixed) {

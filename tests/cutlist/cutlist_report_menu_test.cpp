@@ -108,8 +108,8 @@ TEST_F(CutListReportMenuTest, MenusOfferTheReport) {
   Tfm_CutList& w = start(exampleRecord());
   QStringList menus;
   for (QAction* a : w.menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"),
-                                QStringLiteral("Stock"), QStringLiteral("Help")}));
+  EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                QStringLiteral("&Stock"), QStringLiteral("&Help")}));
   QStringList file;
   for (QAction* a : w.miFile->actions()) file << a->text();
   EXPECT_EQ(file, (QStringList{QStringLiteral("Print..."), QStringLiteral("Export PDF..."),

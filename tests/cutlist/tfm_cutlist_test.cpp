@@ -4,6 +4,7 @@
 #include "core/project_record.h"
 #include "core/settings_store.h"
 #include "cutlist/tfm_sheet_layouts.h"
+#include "support/accessibility.h"
 #include "support/example_record.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -122,10 +125,10 @@ TEST_F(CutListWindowTest, ControlsStandWhereTheWindowPlacesThem) {
   } places[] = {
       {"pnOrder", {0, 20, 145, 235}},      {"meQty", {20, 48, 40, 177}},
       {"meWidth", {60, 48, 70, 177}},      {"pnSpecs", {145, 20, 500, 235}},
-      {"edBinHigh", {232, 40, 50, 23}},    {"edBinDeep", {431, 40, 50, 23}},
-      {"edBinMat", {232, 90, 120, 23}},    {"edBinThk", {432, 90, 50, 23}},
-      {"edDivMat", {232, 140, 120, 23}},   {"edDivThk", {431, 140, 50, 23}},
-      {"edBatMat", {232, 190, 120, 23}},   {"edBatThk", {431, 190, 50, 23}},
+      {"edBinHigh", {232, 40, 62, 23}},    {"edBinDeep", {431, 40, 62, 23}},
+      {"edBinMat", {232, 90, 120, 23}},    {"edBinThk", {432, 90, 62, 23}},
+      {"edDivMat", {232, 140, 120, 23}},   {"edDivThk", {431, 140, 62, 23}},
+      {"edBatMat", {232, 190, 120, 23}},   {"edBatThk", {431, 190, 62, 23}},
       {"pnWarn", {0, 255, 645, 32}},       {"btnDoCalcs", {3, 3, 639, 25}},
       {"pnCutList", {0, 284, 645, 237}},   {"edSide", {6, 38, 120, 23}},
       {"meFront", {6, 100, 120, 130}},     {"meBack", {134, 100, 120, 130}},
@@ -170,15 +173,37 @@ TEST_F(CutListWindowTest, ControlsStandWhereTheWindowPlacesThem) {
   };
   for (const auto& h : hints) EXPECT_EQ(h.edit->toolTip(), QString::fromLatin1(h.hint));
 
-  // Tab goes through the eight edits of the bins; the button is no tab stop.
-  QWidget* order[] = {w.edBinHigh, w.edBinDeep, w.edBinMat, w.edBinThk,
-                      w.edDivMat,  w.edDivThk,  w.edBatMat, w.edBatThk};
-  QTest::mouseClick(w.edBinHigh, Qt::LeftButton);
-  for (QWidget* expected : order) {
-    EXPECT_EQ(QApplication::focusWidget(), expected) << expected->objectName().toStdString();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  // Tab goes through the eight edits of the bins, the button and the status cells; every control
+  // that can take the focus has a name.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(test::tabWalk(w.edBinHigh),
+            (QStringList{QStringLiteral("Bin Height"), QStringLiteral("Bin Depth"),
+                         QStringLiteral("Bin Material"), QStringLiteral("Bin Thickness"),
+                         QStringLiteral("Divider Material"), QStringLiteral("Divider Thickness"),
+                         QStringLiteral("Batten Material"), QStringLiteral("Batten Thickness"),
+                         QStringLiteral("Click here to Display or Refresh the Cutting Lists"),
+                         QStringLiteral("License"), QStringLiteral("Disclaimer: ") + COM_COPYRIGHT}));
+  EXPECT_EQ(test::unnamedFocusable(&w), QStringList());
+  // The results are named by their captions for a screen reader.
+  for (QWidget* result : std::initializer_list<QWidget*>{
+           w.meQty, w.meWidth, w.edSide, w.meFront, w.meBack, w.meBase, w.meDivider, w.edBatStock,
+           w.edBattenW, w.meBattenB}) {
+    EXPECT_FALSE(test::accessibleName(result).isEmpty()) << result->objectName().toStdString();
   }
-  EXPECT_EQ(w.btnDoCalcs->focusPolicy(), Qt::NoFocus);
+  // The menus open with Alt and their letter, and with F10.
+  for (const auto& [key, menu] : {std::pair{Qt::Key_F, w.miFile}, std::pair{Qt::Key_E, w.miEdit},
+                                  std::pair{Qt::Key_S, w.miStock}, std::pair{Qt::Key_H, w.miHelp}}) {
+    QTest::keyClick(&w, key, Qt::AltModifier);
+    EXPECT_EQ(w.menuBar()->activeAction(), menu->menuAction()) << menu->title().toStdString();
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      QTest::keyClick(popup, Qt::Key_Escape);
+    }
+    if (w.menuBar()->activeAction()) QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+  }
+  QTest::keyClick(&w, Qt::Key_F10);
+  EXPECT_EQ(w.menuBar()->activeAction(), w.miFile->menuAction());
+  while (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
 }
 
 TEST_F(CutListWindowTest, NewProjectOpensRedAndOneClickComputesAndWritesEverything) {
@@ -617,7 +642,7 @@ TEST_F(CutListWindowTest, ResultsCannotBeTypedInto) {
   QTest::mouseClick(w.edBatThk, Qt::LeftButton);
   QTest::keyClick(w.edBatThk, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), w.btnDoCalcs);
-  QTest::keyClick(w.edBinHigh, Qt::Key_Backtab);
+  QTest::keyClick(w.btnDoCalcs, Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), w.edBatThk);
   for (QWidget* result :
        std::initializer_list<QWidget*>{w.meQty, w.meWidth, w.meBattenB, w.edSide, w.edBattenW}) {
@@ -653,6 +678,19 @@ TEST_F(CutListWindowTest, AKeyAfterEnteringAResultChangesNoSpecification) {
   }
 }
 
+TEST_F(CutListWindowTest, MeasurementEditsShowTheirWholeText) {
+  openProject(exampleRecord());
+  Tfm_CutList& w = start();
+  for (QLineEdit* edit : {w.edBinHigh, w.edBinDeep, w.edBinThk, w.edDivThk, w.edBatThk}) {
+    for (const QString& text : {QStringLiteral("7 61/64"), QStringLiteral("384 63/64")}) {
+      edit->setText(text);
+      EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(text),
+                edit->contentsRect().width() - 4)
+          << edit->objectName().toStdString() << " " << text.toStdString();
+    }
+  }
+}
+
 TEST_F(CutListWindowTest, EveryResultLineIsShownWholeAndLegible) {
   // Eight widths: eight fronts, just too many for the memo without its scroll bar.
   COM_BINREC record = exampleRecord();
@@ -669,6 +707,10 @@ TEST_F(CutListWindowTest, EveryResultLineIsShownWholeAndLegible) {
        {w.meQty, w.meWidth, w.meFront, w.meBack, w.meBase, w.meDivider, w.meBattenB}) {
     const std::string name = memo->objectName().toStdString();
     EXPECT_GE(memo->font().pixelSize(), 11) << name;
+    // The lists of parts read as one table, in one font.
+    if (memo != w.meQty && memo != w.meWidth) {
+      EXPECT_EQ(memo->font().pixelSize(), w.meDivider->font().pixelSize()) << name;
+    }
     const QFontMetrics metrics(memo->font());
     const int room =
         memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());

@@ -41,17 +41,20 @@ TEST(RowBars, CaptionsListOnlyBinsButTotalsCountEveryCell) {
   const auto bars = computeRowBars(rows, 440.0f);
   EXPECT_EQ(bars[0].caption, "12, 12 1/2, 6  (30 1/2)");
   EXPECT_EQ(bars[1].caption, "3  (-2)");
-  EXPECT_EQ(bars[1].width, 0);
+  EXPECT_EQ(bars[1].width, kSmallestBar);
   EXPECT_EQ(bars[2].caption, " 3/4  ( 3/4)");
 }
 
-TEST(RowBars, ShortRowsGetNoBarButKeepTheirCaption) {
-  // Scale 1 with one row of 20: 20 + 0.5 - 20 = 0.5 -> 0 pixels.
+TEST(RowBars, ShortRowsStillGetABarToClick) {
+  // Scale 1 with one row of 20: 20 + 0.5 - 20 = 0.5 pixels, drawn at the smallest bar.
   struct Case {
     float total;
     int width;
   };
-  for (const Case c : {Case{20.0f, 0}, Case{20.4375f, 0}, Case{20.5f, 1}, Case{21.4375f, 1}}) {
+  constexpr float kSmallest = kSmallestBar;
+  for (const Case c : {Case{20.0f, kSmallestBar}, Case{20.5f, kSmallestBar},
+                       Case{kSmallest + 19.4375f, kSmallestBar},
+                       Case{kSmallest + 20.5f, kSmallestBar + 1}}) {
     BinRows rows{};
     rows[0][0] = 1000.0f;  // the longest row fixes the scale at 1
     rows[1][0] = c.total;
@@ -59,6 +62,9 @@ TEST(RowBars, ShortRowsGetNoBarButKeepTheirCaption) {
     EXPECT_EQ(bars[1].width, c.width) << c.total;
     EXPECT_FALSE(bars[1].caption.empty());
   }
+  // A row of 14 beside one of 384 63/64 in the window's width.
+  const auto bars = computeRowBars(rowsOf({{14}, {384.984375f}}), 440.0f);
+  EXPECT_EQ(bars[0].width, kSmallestBar);
 }
 
 TEST(RowBars, NothingPlannedGivesEmptyBars) {
@@ -111,9 +117,13 @@ TEST(RowText, CleaningAndValuesAsTheApplyButtonTakesThem) {
       // is no blank.
       {"\u00A012,\u3000 6\u2029", "12,\u3000 6", {"12", "6"}},
       {"\uFEFF12", "\uFEFF12", {"\uFEFF12"}},
+      // All values: the window refuses more than ten.
       {"1,2,3,4,5,6,7,8,9,10,11",
        "1,2,3,4,5,6,7,8,9,10,11",
-       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+      // Line breaks inside are commas; around the text they are blanks.
+      {"\n12\r\n6\n\n", "12,6", {"12", "6"}},
+      {"12 \n 6,\u2028 3", "12 , 6, 3", {"12", "6", "3"}},
   };
   for (const Case& c : cases) {
     const std::string cleaned = cleanRowText(c.typed);

@@ -1,11 +1,18 @@
 #include "layout/tfm_layout.h"
+#include "layout/row_bars.h"
 #include "core/com_state.h"
 #include "core/project_file.h"
+#include "windows/window_common.h"
+#include "support/accessibility.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -16,6 +23,10 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
+
+// Texts in test failures read as text.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace hm {
 namespace {
@@ -52,7 +63,7 @@ class LayoutWindowTest : public ::testing::Test {
   std::array<float, 10> row(int r) const {
     return COM_BINDATA.COM_BINVALS[static_cast<std::size_t>(r)];
   }
-  QString caption(int r) const { return window->P[static_cast<std::size_t>(r)]->text(); }
+  QString caption(int r) const { return window->rowCaption(r); }
 
   test::FakeServices fakes;
   test::TempFolder data;
@@ -114,10 +125,16 @@ TEST_F(LayoutWindowTest, ApplyingARow) {
        QStringLiteral(" 3/4, 1/2"),
        QStringLiteral(" 3/4,  1/2  (1 1/4)"),
        0},
-      {QStringLiteral("1,2,3,4,5,6,7,8,9,10,11"),
+      {QStringLiteral("1,2,3,4,5,6,7,8,9,10"),
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
        QStringLiteral("1,2,3,4,5,6,7,8,9,10"),
        QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, 10  (55)"),
+       0},
+      // Pasted lines are values of the row.
+      {QStringLiteral("12\n12 1/2\r\n\n6\n"),
+       {12, 12.5f, 6},
+       QStringLiteral("12,12 1/2,6"),
+       QStringLiteral("12, 12 1/2, 6  (30 1/2)"),
        0},
       {QStringLiteral("1.1, 1 1/3, 2,,,"),
        {0, 0, 2},
@@ -139,21 +156,28 @@ TEST_F(LayoutWindowTest, ApplyingARow) {
   }
 }
 
-TEST_F(LayoutWindowTest, ANonNumberLeavesTheRowTheBarAndTheFileAsTheyWere) {
+TEST_F(LayoutWindowTest, ANonNumberOrTooManyLeaveTheRowTheBarAndTheFileAsTheyWere) {
   stored.COM_BINVALS[2] = {5, 5, 5};
   writeProject();
   Tfm_Layout& w = open();
+  const QString invalid = QStringLiteral("Invalid Tape Measurement!");
+  const QString tooMany =
+      QStringLiteral("A row holds ten bins: please enter at most ten widths (11 were entered).");
   const struct {
     QString typed;
-    QString error;
-  } cases[] = {{QStringLiteral("12, abc,, 6"), QStringLiteral("\"abc\" is not a valid number")},
-               {QStringLiteral("12, 1/0"), QString()},
-               {QStringLiteral("1.1, 12, x"), QStringLiteral("\"x\" is not a valid number")}};
+    QStringList messages;
+  } cases[] = {{QStringLiteral("6 12, abc"), {invalid}},
+               {QStringLiteral("12, abc,, 6"), {invalid}},
+               {QStringLiteral("12, 1/0"), {invalid}},
+               {QStringLiteral("1.1, 12, x"), {invalid, invalid}},
+               {QStringLiteral("12\nabc"), {invalid}},
+               {QStringLiteral("1,2,3,4,5,6,7,8,9,10,11"), {tooMany}},
+               {QStringLiteral("1,2,3,4,5\n6,7,8,9,10\n11"), {tooMany}}};
   for (const auto& c : cases) {
     fakes.dialogs.clear();
     apply(2, c.typed);
-    ASSERT_EQ(fakes.dialogs.texts(QStringLiteral("error")).size(), 1) << c.typed.toStdString();
-    EXPECT_TRUE(fakes.dialogs.texts(QStringLiteral("error"))[0].startsWith(c.error));
+    // A message, never the error box that offers to end the program.
+    EXPECT_EQ(fakes.dialogs.texts(), c.messages) << c.typed.toStdString();
     EXPECT_EQ(row(2), (std::array<float, 10>{5, 5, 5})) << c.typed.toStdString();
     EXPECT_EQ(caption(2), QStringLiteral("5, 5, 5  (15)"));
     EXPECT_EQ(w.edValues->text(), c.typed);  // as typed, to be put right
@@ -176,7 +200,7 @@ TEST_F(LayoutWindowTest, ApplyTakesTheValuesAsTypedEvenWithAByteOrderMark) {
   Tfm_Layout& w = open();
   // A pasted byte order mark is no blank: the value is not a number, as it always was.
   apply(0, QStringLiteral("\uFEFF12, 6"));
-  EXPECT_EQ(fakes.dialogs.texts(QStringLiteral("error")).size(), 1);
+  EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Invalid Tape Measurement!")});
   EXPECT_EQ(w.edValues->text(), QStringLiteral("\uFEFF12, 6"));
   EXPECT_EQ(row(0), (std::array<float, 10>{}));
 }
@@ -354,6 +378,85 @@ TEST_F(LayoutWindowTest, HelpMenuAndStatusBar) {
   EXPECT_TRUE(fakes.shell.urls[0].endsWith(QStringLiteral("-eula")));
   w.status.Status1->clicked();
   EXPECT_EQ(fakes.modal.ran.back(), QStringLiteral("Tfm_Disclaimer"));
+}
+
+TEST_F(LayoutWindowTest, TabWalksTheRowsAndEveryControlHasAName) {
+  stored.COM_BINVALS[0] = {12, 12.5f, 6};
+  stored.COM_BINVALS[2] = {10, 5};
+  writeProject();
+  Tfm_Layout& w = open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QStringList expected{QStringLiteral("Widths of a row of bins, separated by commas"),
+                       QStringLiteral("Apply to row 1"),
+                       QStringLiteral("Row 1: 12, 12 1/2, 6 (30 1/2)"),
+                       QStringLiteral("Apply to row 2"),  // row 2 is empty: no bar to stop at
+                       QStringLiteral("Apply to row 3"),
+                       QStringLiteral("Row 3: 10, 5 (15)")};
+  EXPECT_EQ(QApplication::focusWidget(), w.edValues);  // typing starts there
+  for (int r = 4; r <= 10; ++r) expected << QStringLiteral("Apply to row %1").arg(r);
+  expected << QStringLiteral("Click here to view the Cut List") << QStringLiteral("License")
+           << QStringLiteral("Disclaimer: ") + COM_COPYRIGHT;
+  EXPECT_EQ(test::tabWalk(w.edValues), expected);
+  EXPECT_EQ(test::unnamedFocusable(&w), QStringList());
+  EXPECT_EQ(test::accessibleName(w.P[1]), QStringLiteral("Row 2: empty"));
+  EXPECT_EQ(test::accessibleRole(w.P[0]), QAccessible::Button);
+  EXPECT_FALSE(w.hVal->isVisibleTo(&w));
+
+  // The menus: underlined letters and F10.
+  QStringList menus;
+  for (QAction* a : w.menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Help")}));
+  QTest::keyClick(&w, Qt::Key_F10);
+  EXPECT_EQ(w.menuBar()->activeAction(), w.miFile->menuAction());
+  while (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+}
+
+TEST_F(LayoutWindowTest, ARowIsEditedAndAppliedFromTheKeyboard) {
+  stored.COM_BINVALS[2] = {10, 5};
+  writeProject();
+  Tfm_Layout& w = open();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    w.edValues->clear();
+    w.P[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.P[2], key);
+    EXPECT_EQ(w.edValues->text(), QStringLiteral("10, 5"));
+    EXPECT_EQ(QApplication::focusWidget(), w.edValues);  // typing goes on there
+  }
+  QTest::keyClicks(w.edValues, QStringLiteral(", 3"));
+  w.B[4]->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.B[4], Qt::Key_Return);
+  EXPECT_EQ(row(4), (std::array<float, 10>{10, 5, 3}));
+}
+
+TEST_F(LayoutWindowTest, ShortAndLongBarsKeepTheirWholeTextWithinReach) {
+  stored.COM_BINVALS[0] = {384.984375f};
+  stored.COM_BINVALS[1] = {14};
+  stored.COM_BINVALS[2] = {12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 12.5f, 10};
+  stored.COM_BINVALS[3] = {12, 12.5f, 6};
+  writeProject();
+  Tfm_Layout& w = open();
+  // The short row: wide enough to click and to read its caption, which hint and name give too.
+  EXPECT_GE(w.P[1]->width(), kSmallestBar);
+  EXPECT_EQ(w.P[1]->text(), QStringLiteral("14  (14)"));
+  EXPECT_TRUE(w.P[1]->toolTip().startsWith(QStringLiteral("Row 2: 14 (14)")));
+  EXPECT_EQ(test::accessibleName(w.P[1]), QStringLiteral("Row 2: 14 (14)"));
+  // A short row of several bins shows the total.
+  EXPECT_TRUE(w.P[3]->text().endsWith(QStringLiteral("  (30 1/2)"))) << w.P[3]->text().toStdString();
+  EXPECT_TRUE(w.P[3]->text().contains(QChar(0x2026)));
+  // The ten-bin row shows its total whole, whatever it must leave out of the widths.
+  const QString ten = w.P[2]->text();
+  EXPECT_TRUE(ten.endsWith(QStringLiteral("  (122 1/2)"))) << ten.toStdString();
+  for (PanelButton* bar : {w.P[0], w.P[1], w.P[2], w.P[3]}) {
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->text()), bar->contentsRect().width())
+        << bar->objectName().toStdString();
+  }
+  // Shortened or not, the bar loads its whole row.
+  w.P[2]->clicked();
+  EXPECT_EQ(w.edValues->text(), QStringLiteral("12 1/2, 12 1/2, 12 1/2, 12 1/2, 12 1/2, 12 1/2, "
+                                               "12 1/2, 12 1/2, 12 1/2, 10"));
 }
 
 }  // namespace

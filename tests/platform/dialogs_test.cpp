@@ -2,9 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +57,38 @@ TEST_F(QuestionBox, EscapeAndTheCloseBoxAnswerAsClosedOtherwise) {
               }
             }),
             1);
+}
+
+// The icons of the boxes are described for screen readers; the print preview's buttons are reached
+// with Tab.
+TEST_F(QuestionBox, IconsAreDescribedAndThePreviewButtonsTakeTheFocus) {
+  QString described;
+  QTimer::singleShot(0, [&described] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+      described = icon->accessibleName();
+    }
+    box->done(0);
+  });
+  services().dialogs->warning(QStringLiteral("Hollowmere"), QStringLiteral("Careful"));
+  EXPECT_EQ(described, QStringLiteral("Warning"));
+
+  int buttons = -1;
+  QTimer::singleShot(0, [&buttons] {
+    QWidget* preview = QApplication::activeModalWidget();
+    if (!preview) return;
+    buttons = 0;
+    for (QToolButton* b : preview->findChildren<QToolButton*>()) {
+      if (!b->isVisibleTo(preview)) continue;
+      ++buttons;
+      EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << b->text().toStdString();
+    }
+    QTimer::singleShot(0, preview, [preview] { static_cast<QDialog*>(preview)->reject(); });
+  });
+  services().dialogs->print(QStringLiteral("Preview"), QPageLayout(),
+                            [](QPagedPaintDevice&) {});
+  EXPECT_GT(buttons, 0);
 }
 
 }  // namespace
