@@ -111,8 +111,8 @@ SheetStock savedSheetStock() {
   return sheetStock(sheetSettingsFault(saved).empty() ? saved : SheetSettings{});
 }
 
-std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
-                                       const SheetStock& stock) {
+std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lists,
+                                            const GrainRules& grain) {
   std::vector<MaterialSheets> groups;
   for (const auto& [name, list] : lists) {
     const std::string_view material = trimBlanks(list.detail);
@@ -131,11 +131,17 @@ std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
       const std::int64_t length = sixtyFourthsOf(line.first, "Part size");
       const std::int64_t width = sixtyFourthsOf(line.second, "Part size");
       if (length <= 0 || width <= 0) continue;
-      group->parts.push_back(SheetPart{name, length, width, quantity});
+      group->parts.push_back(SheetPart{name, length, width, quantity, grain.keeps(name)});
     }
   }
   // A material whose lines all had nothing to cut needs no sheets and no heading.
   std::erase_if(groups, [](const MaterialSheets& g) { return g.parts.empty(); });
+  return groups;
+}
+
+std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
+                                       const SheetStock& stock, const GrainRules& grain) {
+  std::vector<MaterialSheets> groups = groupSheetParts(lists, grain);
   for (MaterialSheets& g : groups) g.plan = packSheets(stock, g.parts);
   return groups;
 }
