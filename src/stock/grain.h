@@ -13,9 +13,9 @@ inline constexpr std::array<const char*, 5> kGrainKinds = {"Side", "Front", "Bac
                                                            "Divider"};
 
 struct GrainRules {
-  // Per kind, in the order of kGrainKinds. Fronts and sides show on the wall, so their grain
-  // runs the way it was drawn; backs, bases and dividers are hidden and may turn.
-  std::array<bool, kGrainKinds.size()> keep = {true, true, false, false, false};
+  // Per kind, in the order of kGrainKinds. The fronts are what the wall shows, so their grain
+  // runs the way they were drawn; the other parts are mostly hidden and may turn to fit better.
+  std::array<bool, kGrainKinds.size()> keep = {false, true, false, false, false};
 
   // Whether parts of the list `kind` ("Front") keep their grain; other kinds may turn.
   bool keeps(std::string_view kind) const;

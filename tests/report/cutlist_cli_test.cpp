@@ -47,7 +47,16 @@ constexpr const char* kExampleText =
     "Base: 3 @ 5 x 5\nBase: 1 @ 5 x 7\nBase: 1 @ 5 x 11\n"
     "1/4 Ply: 1 sheet of 96 x 48\n"
     "Sheet 1\n"
-    "Divider: 3 @ 3 3/8 x 5 1/2\nDivider: 1 @ 3 3/8 x 7 1/2\nDivider: 1 @ 3 3/8 x 11 1/2\n\n";
+    "Divider: 3 @ 3 3/8 x 5 1/2\nDivider: 1 @ 3 3/8 x 7 1/2\nDivider: 1 @ 3 3/8 x 11 1/2\n\n"
+    // Without prices in the catalogue: quantities only, and no total.
+    "Shopping List\n"
+    "1/2 Pine: 1 x 96 x 48\n"
+    "1/4 Ply: 1 x 96 x 48\n"
+    "3/4 Oak, boards 4 1/8 wide: 1 x 96\n"
+    "Left over: 1/2 Pine 31 7/8 x 48, 64 x 35 7/8; 1/4 Ply 59 7/8 x 48, 36 x 44 1/2; 3/4 Oak "
+    "board ends 17 1/8\n"
+    "Grain: Sides may turn, fronts keep their grain, backs may turn, bases may turn, dividers may "
+    "turn\n\n";
 
 TEST_F(CutListCommand, PrintsTheWorkedExampleAsText) {
   const std::string path = project(test::exampleRecord());
@@ -71,7 +80,8 @@ TEST_F(CutListCommand, NewProjectWithoutDividersShowsEmptyLists) {
             "Batten Material:\nN/a\n\n"
             "Batten (Wall):\nN/A\n\n"
             "Batten (Bin):\nN/A\n\n"
-            "Sheets\nNo parts to cut from sheets\n\n");
+            "Sheets\nNo parts to cut from sheets\n\n"
+            "Shopping List\nNothing to buy\n\n");
 }
 
 TEST_F(CutListCommand, SheetOptionsChangeTheLayoutsAndBadOnesAreRefused) {
@@ -134,18 +144,23 @@ TEST_F(CutListCommand, PrintsCsvWithQuotedTexts) {
   const std::string csv = out.str();
   EXPECT_EQ(csv.substr(0, csv.find("Back,")),
             "part,quantity,first size,first size (decimal),second size,second size (decimal),"
-            "material\r\n"
-            "Bins Required,1,3/4,0.75,,,\r\n"
-            "Bins Required,2,6,6,,,\r\n"
-            "Bins Required,1,8,8,,,\r\n"
-            "Side,8,4,4,5 1/2,5.5,\"1/2 Pine, \"\"clear\"\"\"\r\n"
-            "Front,1,2,2,3/4,0.75,\"1/2 Pine, \"\"clear\"\"\"\r\n"
-            "Front,2,2,2,6,6,\"1/2 Pine, \"\"clear\"\"\"\r\n"
-            "Front,1,2,2,8,8,\"1/2 Pine, \"\"clear\"\"\"\r\n");
+            "material,price,amount\r\n"
+            "Bins Required,1,3/4,0.75,,,,,\r\n"
+            "Bins Required,2,6,6,,,,,\r\n"
+            "Bins Required,1,8,8,,,,,\r\n"
+            "Side,8,4,4,5 1/2,5.5,\"1/2 Pine, \"\"clear\"\"\",,\r\n"
+            "Front,1,2,2,3/4,0.75,\"1/2 Pine, \"\"clear\"\"\",,\r\n"
+            "Front,2,2,2,6,6,\"1/2 Pine, \"\"clear\"\"\",,\r\n"
+            "Front,1,2,2,8,8,\"1/2 Pine, \"\"clear\"\"\",,\r\n");
   EXPECT_NE(csv.find("\r\nDivider,1,3 3/8,3.375,1/4,0.25,"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\nBatten Material,1,4 1/8,4.125,96,96,3/4 Oak\r\n"), std::string::npos);
-  EXPECT_NE(csv.find("\r\nBatten (Wall),2,3,3,20,20,3/4 Oak\r\n"), std::string::npos);
-  EXPECT_TRUE(csv.ends_with("\r\nBatten (Bin),1,1 3/4,1.75,8,8,3/4 Oak\r\n")) << csv;
+  EXPECT_NE(csv.find("\r\nBatten Material,1,4 1/8,4.125,96,96,3/4 Oak,,\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\r\nBatten (Wall),2,3,3,20,20,3/4 Oak,,\r\n"), std::string::npos);
+  // The purchase after the lists, without prices here: no amounts and no total row.
+  EXPECT_TRUE(csv.ends_with("\r\nBatten (Bin),1,1 3/4,1.75,8,8,3/4 Oak,,\r\n"
+                            "Purchase,1,96,96,48,48,\"1/2 Pine, \"\"clear\"\"\",,\r\n"
+                            "Purchase,1,96,96,48,48,1/4 Ply,,\r\n"
+                            "Purchase,1,4 1/8,,96,96,3/4 Oak,,\r\n"))
+      << csv;
 }
 
 TEST_F(CutListCommand, ControlCharactersFromTheFileNeverReachTheOutput) {

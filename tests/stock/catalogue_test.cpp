@@ -117,6 +117,7 @@ TEST_F(CatalogueStore, AFailedExportLeavesTheOldFileAndABadImportSaysWhy) {
 TEST_F(CatalogueStore, GrainRulesDefaultKeepFrontsAndReadTheOldSwitch) {
   const GrainRules defaults;
   EXPECT_TRUE(defaults.keeps("Front"));
+  EXPECT_FALSE(defaults.keeps("Side"));
   EXPECT_FALSE(defaults.keeps("Base"));
   EXPECT_EQ(loadGrainRules(), defaults);
   SetRegB(QStringLiteral("Stock"), QStringLiteral("Rotate"), false);  // nothing turned, once
@@ -129,7 +130,7 @@ TEST_F(CatalogueStore, GrainRulesDefaultKeepFrontsAndReadTheOldSwitch) {
   saveGrainRules(mine);
   EXPECT_EQ(loadGrainRules(), mine);
   EXPECT_EQ(grainText(mine),
-            "Sides keep their grain, fronts may turn, backs may turn, bases keep their grain, "
+            "Sides may turn, fronts may turn, backs may turn, bases keep their grain, "
             "dividers may turn");
 }
 

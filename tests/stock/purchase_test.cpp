@@ -135,7 +135,9 @@ TEST(Purchase, FromTheListsWithTheCatalogue) {
   EXPECT_EQ(p.sheets[0].material, "1/2 Birch ply");
   EXPECT_EQ(p.sheets[0].sizes[p.sheets[0].sizeOf[0]].length, in(60));
   EXPECT_EQ(p.sheets[1].sizes[p.sheets[1].sizeOf[0]].length, in(96));
-  for (const SheetPart& part : p.sheets[0].parts) EXPECT_TRUE(part.oriented) << part.name;
+  for (const SheetPart& part : p.sheets[0].parts) {
+    EXPECT_EQ(part.oriented, part.name == "Front") << part.name;
+  }
   EXPECT_FALSE(p.sheets[1].parts[0].oriented);  // bases may turn
   ASSERT_TRUE(p.boards.has_value());
   EXPECT_EQ(p.boards->material, "3/4 Oak");
