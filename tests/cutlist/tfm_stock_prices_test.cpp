@@ -187,5 +187,18 @@ TEST_F(StockPricesWindowTest, EveryControlIsNamedAndReachedByTab) {
   EXPECT_EQ(loadStudSpacing(), "24");
 }
 
+TEST_F(StockPricesWindowTest, PictureForTheGuide) {
+  const QByteArray shot = qgetenv("HOLLOWMERE_SHOT");
+  if (shot.isEmpty()) GTEST_SKIP() << "HOLLOWMERE_SHOT not set";
+  StockCatalogue shop{{{"", {{in(96), in(48), 5500}}},
+                       {"1/2 Pine", {{in(60), in(60), 4250}, {in(96), in(48), 6100}}}},
+                      {{in(96), 725}, {in(120), 899}}};
+  saveCatalogue(shop);
+  Tfm_StockPrices picture(exampleLists());
+  picture.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(picture.grab().save(QString::fromLocal8Bit(shot)));
+}
+
 }  // namespace
 }  // namespace hm

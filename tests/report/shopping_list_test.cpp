@@ -3,6 +3,7 @@
 #include "stock/catalogue.h"
 #include "support/example_record.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -66,6 +67,9 @@ TEST_F(ShoppingListCommand, PricedInEveryOutputWithItsTotal) {
   // The printed report shows it on its first page, money as the locale writes it.
   const std::string pdf = folder.file(QStringLiteral("wall.pdf")).toStdString();
   ASSERT_EQ(run(withPrices({"--pdf", pdf, path})), 0) << err.str();
+  if (const QByteArray keep = qgetenv("HOLLOWMERE_SHOT"); !keep.isEmpty()) {
+    QFile::copy(QString::fromStdString(pdf), QString::fromLocal8Bit(keep));  // to look at
+  }
   QProcess p;
   p.start(QStringLiteral("pdftotext"),
           {QStringLiteral("-l"), QStringLiteral("1"), QString::fromStdString(pdf), QStringLiteral("-")});
