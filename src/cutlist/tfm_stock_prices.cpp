@@ -107,8 +107,7 @@ Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* paren
   lbCurrency = new QLabel(QStringLiteral("Prices in %1 (%2), e.g. %3; leave a price blank when "
                                          "you do not know it.")
                               .arg(locale.currencySymbol(QLocale::CurrencyDisplayName),
-                                   locale.currencySymbol(QLocale::CurrencySymbol),
-                                   priceCell(4250)),
+                                   locale.currencySymbol(QLocale::CurrencySymbol), priceCell(4250)),
                           this);
   lbCurrency->setObjectName(QStringLiteral("lbCurrency"));
   lbCurrency->setWordWrap(true);
@@ -175,7 +174,8 @@ Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* paren
             [this](QTableWidgetItem* item) { guarded([&] { cellChanged(item); }); });
   }
   auto click = [this](QPushButton* button, void (Tfm_StockPrices::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { guarded([&] { (this->*handler)(); }); });
   };
   click(btnAddSheet, &Tfm_StockPrices::btnAddSheetClick);
   click(btnRemoveSheet, &Tfm_StockPrices::btnRemoveSheetClick);
@@ -382,14 +382,15 @@ void Tfm_StockPrices::btnRemoveBoardClick() {
     return;
   }
   StockCatalogue next = catalogue_;
-  next.boards.erase(next.boards.begin() + std::min<int>(row, static_cast<int>(next.boards.size()) - 1));
+  next.boards.erase(next.boards.begin() +
+                    std::min<int>(row, static_cast<int>(next.boards.size()) - 1));
   apply(next);
 }
 
 void Tfm_StockPrices::btnImportClick() {
-  const auto path = services().dialogs->openFile(
-      QStringLiteral("Import a stock catalogue"), QDir::homePath(),
-      QStringLiteral("Stock catalogues (*.txt);;All files (*)"));
+  const auto path =
+      services().dialogs->openFile(QStringLiteral("Import a stock catalogue"), QDir::homePath(),
+                                   QStringLiteral("Stock catalogues (*.txt);;All files (*)"));
   if (!path) return;
   const CatalogueRead read = importCatalogue(QFile::encodeName(*path).toStdString());
   if (!read.fault.empty()) {

@@ -82,7 +82,8 @@ std::vector<std::string> shoppingListLines(const Purchase& purchase, const Money
   const std::vector<PurchaseLine> lines = purchaseLines(purchase);
   std::size_t unpriced = 0;
   for (const PurchaseLine& line : lines) {
-    std::string text = materialOf(line) + ": " + std::to_string(line.quantity) + " x " + sizeOf(line);
+    std::string text =
+        materialOf(line) + ": " + std::to_string(line.quantity) + " x " + sizeOf(line);
     if (const auto amount = line.amount()) {
       text += " @ " + money(line.price) + " = " + money(*amount);
     } else {
@@ -102,9 +103,8 @@ std::vector<std::string> shoppingListLines(const Purchase& purchase, const Money
     std::vector<std::int64_t> joints;
     std::int64_t at = 0;
     for (std::size_t i = 0; i + 1 < w.pieces.size(); ++i) joints.push_back(at += w.pieces[i]);
-    out.push_back("Wall battens of " + tapeText(w.length) + ": " +
-                  std::to_string(w.pieces.size()) + " pieces joined end to end (" +
-                  joined(w.pieces) + "), joints " +
+    out.push_back("Wall battens of " + tapeText(w.length) + ": " + std::to_string(w.pieces.size()) +
+                  " pieces joined end to end (" + joined(w.pieces) + "), joints " +
                   (w.onStuds ? "over the studs " : "(not over studs: the boards are too short) ") +
                   "at " + joined(joints) + " from the wall's left end");
   }
@@ -193,7 +193,8 @@ void writeShoppingListJson(const Purchase& purchase, std::ostream& out) {
     const WallSplit& w = *purchase.boards->wall;
     out << "{\"length\": " << decimal(w.length) << ", \"count\": " << w.count
         << ", \"onStuds\": " << (w.onStuds ? "true" : "false") << ", \"pieces\": [";
-    for (std::size_t i = 0; i < w.pieces.size(); ++i) out << (i ? ", " : "") << decimal(w.pieces[i]);
+    for (std::size_t i = 0; i < w.pieces.size(); ++i)
+      out << (i ? ", " : "") << decimal(w.pieces[i]);
     out << "]}";
   } else {
     out << "null";

@@ -263,7 +263,8 @@ std::optional<std::string> exportCatalogue(const std::string& path,
 std::string loadStudSpacing() {
   const auto store = openSettingsStore();
   const QVariant v = store->value(kSection + QStringLiteral("/StudSpacing"));
-  if (v.typeId() == QMetaType::QString && readSize("Stud spacing", v.toString().toStdString()).fault.empty()) {
+  if (v.typeId() == QMetaType::QString &&
+      readSize("Stud spacing", v.toString().toStdString()).fault.empty()) {
     return v.toString().toStdString();
   }
   return "16";

@@ -300,9 +300,8 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
   purchase.grain = grain;
   std::vector<NamedCutList> binParts;
   for (const auto& named : lists) {
-    if (std::find_if(kGrainKinds.begin(), kGrainKinds.end(), [&](const char* kind) {
-          return named.first == kind;
-        }) != kGrainKinds.end()) {
+    if (std::find_if(kGrainKinds.begin(), kGrainKinds.end(),
+                     [&](const char* kind) { return named.first == kind; }) != kGrainKinds.end()) {
       binParts.push_back(named);
     }
   }
@@ -329,8 +328,8 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
     wallCount = quantityOf(wall->lines.front().quantity);
     wallLength = sixtyFourths(wall->lines.front().second, "Wall batten length");
   }
-  BoardBuy boards = buyBoards(std::move(pieces), wallLength, wallCount, catalogue.boards,
-                              studSpacing);
+  BoardBuy boards =
+      buyBoards(std::move(pieces), wallLength, wallCount, catalogue.boards, studSpacing);
   boards.material = std::string(trimBlanks(stock->detail));
   boards.width = std::string(trimBlanks(stock->lines.front().first));
   purchase.boards = std::move(boards);

@@ -38,28 +38,28 @@ struct SheetBuy {
   std::vector<SheetOffer> sizes;
   std::vector<SheetPart> parts;
   SheetPlan plan;
-  std::vector<std::size_t> sizeOf;   // per sheet of the plan: index into `sizes`
-  std::vector<Offcut> offcuts;       // usable pieces left, over all its sheets
+  std::vector<std::size_t> sizeOf;  // per sheet of the plan: index into `sizes`
+  std::vector<Offcut> offcuts;      // usable pieces left, over all its sheets
 };
 
 // A wall batten longer than every board, made of pieces joined end to end.
 struct WallSplit {
-  std::int64_t length = 0;               // the batten
-  std::vector<std::int64_t> pieces;      // left to right
-  bool onStuds = true;                   // every joint is over a stud
-  int count = 0;                         // wall battens of this length
+  std::int64_t length = 0;           // the batten
+  std::vector<std::int64_t> pieces;  // left to right
+  bool onStuds = true;               // every joint is over a stud
+  int count = 0;                     // wall battens of this length
 };
 
 struct BoardBuy {
-  std::string material;                  // "3/4 Oak"
-  std::string width;                     // the boards' width as the batten stock gives it
+  std::string material;  // "3/4 Oak"
+  std::string width;     // the boards' width as the batten stock gives it
   std::vector<BoardOffer> sizes;
-  std::vector<std::int64_t> pieces;      // each with the saw's 1/8
-  BoardPlan boards;                      // pieces per board
-  std::vector<std::size_t> sizeOf;       // per board: index into `sizes`
-  std::vector<std::int64_t> ends;        // usable board ends
-  std::vector<std::int64_t> tooLong;     // bin battens longer than every board, not bought
-  std::optional<WallSplit> wall;         // set when the wall battens are joined
+  std::vector<std::int64_t> pieces;   // each with the saw's 1/8
+  BoardPlan boards;                   // pieces per board
+  std::vector<std::size_t> sizeOf;    // per board: index into `sizes`
+  std::vector<std::int64_t> ends;     // usable board ends
+  std::vector<std::int64_t> tooLong;  // bin battens longer than every board, not bought
+  std::optional<WallSplit> wall;      // set when the wall battens are joined
 };
 
 struct Purchase {

@@ -1,5 +1,5 @@
-#include "core/settings_store.h"
 #include "cutlist/tfm_stock_prices.h"
+#include "core/settings_store.h"
 #include "parts/battens.h"
 #include "parts/cut_lists.h"
 #include "stock/batten_stock.h"
@@ -26,9 +26,9 @@ std::vector<NamedCutList> exampleLists() {
   const COM_BINREC record = test::exampleRecord();
   const BinSpecs specs = ShowSpecs(record);
   const BinsRequired bins = ShowBins(record.COM_BINVALS);
-  return {{"Side", ShowSides(specs, bins)},       {"Front", ShowFronts(specs, bins)},
-          {"Back", ShowBacks(specs, bins)},       {"Base", ShowBases(specs, bins)},
-          {"Divider", ShowDividers(specs, bins)}, {"Batten Material", ShowBatM(specs, bins)},
+  return {{"Side", ShowSides(specs, bins)},           {"Front", ShowFronts(specs, bins)},
+          {"Back", ShowBacks(specs, bins)},           {"Base", ShowBases(specs, bins)},
+          {"Divider", ShowDividers(specs, bins)},     {"Batten Material", ShowBatM(specs, bins)},
           {"Batten (Wall)", ShowBatW(specs, record)}, {"Batten (Bin)", ShowBatB(specs, bins)}};
 }
 
@@ -59,7 +59,8 @@ TEST_F(StockPricesWindowTest, PricesTypedAreSavedAndPricedInTheShoppingList) {
   ASSERT_EQ(w.tbSheets->rowCount(), 1);
   EXPECT_EQ(w.tbSheets->item(0, 0)->text(), QString::fromLatin1(Tfm_StockPrices::kEveryOther));
   // Without prices: quantities only, and no total at all.
-  EXPECT_NE(shopping(w).indexOf(QStringLiteral("1/2 Pine: 1 x 96 x 48")), -1) << shopping(w).toStdString();
+  EXPECT_NE(shopping(w).indexOf(QStringLiteral("1/2 Pine: 1 x 96 x 48")), -1)
+      << shopping(w).toStdString();
   EXPECT_EQ(shopping(w).indexOf(QStringLiteral("Total")), -1);
   EXPECT_EQ(shopping(w).indexOf(QStringLiteral("0.00")), -1);
 
@@ -80,7 +81,8 @@ TEST_F(StockPricesWindowTest, PricesTypedAreSavedAndPricedInTheShoppingList) {
   type(w.tbSheets, 1, 1, QStringLiteral("60"));
   type(w.tbSheets, 1, 2, QStringLiteral("60"));
   type(w.tbSheets, 1, 3, QStringLiteral("40"));
-  EXPECT_EQ(sheetsFor(loadCatalogue(), "1/2 Pine"), (std::vector<SheetOffer>{{in(60), in(60), 4000}}));
+  EXPECT_EQ(sheetsFor(loadCatalogue(), "1/2 Pine"),
+            (std::vector<SheetOffer>{{in(60), in(60), 4000}}));
   EXPECT_NE(shopping(w).indexOf(QStringLiteral("1/2 Pine: 1 x 60 x 60 @ $40.00 = $40.00")), -1)
       << shopping(w).toStdString();
 }
@@ -143,7 +145,9 @@ TEST_F(StockPricesWindowTest, ExportAndImportAShopsList) {
   fakes.dialogs.openAnswers.push_back(files.file(QStringLiteral("bad.txt")));
   w.btnImport->click();
   ASSERT_EQ(fakes.dialogs.texts(QStringLiteral("message")).size(), 1);
-  EXPECT_NE(fakes.dialogs.texts(QStringLiteral("message"))[0].indexOf(QStringLiteral("line 2: Price")), -1);
+  EXPECT_NE(
+      fakes.dialogs.texts(QStringLiteral("message"))[0].indexOf(QStringLiteral("line 2: Price")),
+      -1);
   EXPECT_EQ(loadCatalogue(), defaultCatalogue());
 
   fakes.dialogs.openAnswers.push_back(path);
@@ -162,10 +166,10 @@ TEST_F(StockPricesWindowTest, EveryControlIsNamedAndReachedByTab) {
   QStringList seen;
   QWidget* at = w.tbSheets;
   for (int i = 0; i < 12; ++i) {
-    const QString name = at->accessibleName().isEmpty()
-                             ? (qobject_cast<QPushButton*>(at) ? qobject_cast<QPushButton*>(at)->text()
-                                                               : QString())
-                             : at->accessibleName();
+    const QString name =
+        at->accessibleName().isEmpty()
+            ? (qobject_cast<QPushButton*>(at) ? qobject_cast<QPushButton*>(at)->text() : QString())
+            : at->accessibleName();
     EXPECT_FALSE(name.isEmpty()) << at->objectName().toStdString();
     seen << at->objectName();
     at = at->nextInFocusChain();

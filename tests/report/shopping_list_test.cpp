@@ -51,8 +51,9 @@ TEST_F(ShoppingListCommand, PricedInEveryOutputWithItsTotal) {
   ASSERT_EQ(run(withPrices({"--csv", path})), 0);
   EXPECT_NE(out.str().find("Purchase,1,60,60,60,60,1/2 Pine,40.00,40.00\r\n"), std::string::npos)
       << out.str();
-  EXPECT_TRUE(out.str().ends_with("Purchase,1,4 1/8,,96,96,3/4 Oak,7.25,7.25\r\n"
-                                  "Purchase total,,,,,,,,87.25\r\n"));
+  EXPECT_TRUE(
+      out.str().ends_with("Purchase,1,4 1/8,,96,96,3/4 Oak,7.25,7.25\r\n"
+                          "Purchase total,,,,,,,,87.25\r\n"));
 
   ASSERT_EQ(run(withPrices({"--json", path})), 0);
   const std::string json = out.str();
@@ -71,8 +72,8 @@ TEST_F(ShoppingListCommand, PricedInEveryOutputWithItsTotal) {
     QFile::copy(QString::fromStdString(pdf), QString::fromLocal8Bit(keep));  // to look at
   }
   QProcess p;
-  p.start(QStringLiteral("pdftotext"),
-          {QStringLiteral("-l"), QStringLiteral("1"), QString::fromStdString(pdf), QStringLiteral("-")});
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"),
+                                        QString::fromStdString(pdf), QStringLiteral("-")});
   ASSERT_TRUE(p.waitForFinished(30000));
   const QString page1 = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(page1.contains(QStringLiteral("Shopping List"))) << page1.toStdString();
@@ -103,10 +104,9 @@ TEST_F(ShoppingListCommand, ALongWallIsJoinedOverStudsAndGrainCanBeSet) {
                  "Base=keep", path}),
             0)
       << err.str();
-  EXPECT_TRUE(QString::fromStdString(out.str())
-                  .contains(QRegularExpression(QStringLiteral(
-                      "Wall battens of 240: \\d pieces joined end to end \\([0-9, ]+\\), joints "
-                      "over the studs at [0-9, ]+ from the wall's left end\n"))))
+  EXPECT_TRUE(QString::fromStdString(out.str()).contains(QRegularExpression(
+      QStringLiteral("Wall battens of 240: \\d pieces joined end to end \\([0-9, ]+\\), joints "
+                     "over the studs at [0-9, ]+ from the wall's left end\n"))))
       << out.str();
   EXPECT_NE(out.str().find("Grain: Sides may turn, fronts may turn, backs may turn, bases keep "
                            "their grain, dividers may turn\n"),
@@ -114,8 +114,11 @@ TEST_F(ShoppingListCommand, ALongWallIsJoinedOverStudsAndGrainCanBeSet) {
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--sheet", "60x60@cheap", path},
-        {"--sheet", "60x60@", path}, {"--board", "0@5", path}, {"--board", "96@1.234", path},
-        {"--grain", "lids=keep", path}, {"--grain", "fronts=sideways", path},
+        {"--sheet", "60x60@", path},
+        {"--board", "0@5", path},
+        {"--board", "96@1.234", path},
+        {"--grain", "lids=keep", path},
+        {"--grain", "fronts=sideways", path},
         {"--board", "96", "--board", "96", path}}) {
     EXPECT_EQ(run(bad), 2) << bad[1];
     EXPECT_EQ(out.str(), "");

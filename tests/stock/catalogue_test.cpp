@@ -1,5 +1,5 @@
-#include "core/settings_store.h"
 #include "stock/catalogue.h"
+#include "core/settings_store.h"
 #include "stock/grain.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
@@ -24,12 +24,12 @@ TEST(Catalogue, PricesAreReadExactlyOrRefusedWithTheReason) {
     std::int64_t cents;
     const char* fault;  // part of the message, "" for none
   };
-  for (const Case c : {Case{"42.50", 4250, ""}, Case{" 42 ", 4200, ""}, Case{"0.5", 50, ""},
-                       Case{"", kNoPrice, ""}, Case{"0", 0, ""}, Case{"42,50", kNoPrice, "not a price"},
-                       Case{"-3", kNoPrice, "not a price"}, Case{"1.234", kNoPrice, "two decimals"},
-                       Case{"1.2.3", kNoPrice, "not a price"}, Case{".", kNoPrice, "not a price"},
-                       Case{"99999999999999999999", kNoPrice, "too high"},
-                       Case{"$5", kNoPrice, "not a price"}}) {
+  for (const Case c :
+       {Case{"42.50", 4250, ""}, Case{" 42 ", 4200, ""}, Case{"0.5", 50, ""},
+        Case{"", kNoPrice, ""}, Case{"0", 0, ""}, Case{"42,50", kNoPrice, "not a price"},
+        Case{"-3", kNoPrice, "not a price"}, Case{"1.234", kNoPrice, "two decimals"},
+        Case{"1.2.3", kNoPrice, "not a price"}, Case{".", kNoPrice, "not a price"},
+        Case{"99999999999999999999", kNoPrice, "too high"}, Case{"$5", kNoPrice, "not a price"}}) {
     const PriceRead read = readPrice("Price", c.text);
     EXPECT_EQ(read.cents, c.cents) << c.text;
     if (*c.fault) {
@@ -65,7 +65,8 @@ TEST(Catalogue, TextRoundTripAndFaultsNameTheLine) {
   };
   for (const Case bad :
        {Case{"", "empty"}, Case{"sheet\tx\t96\t48\t\n", "line 1: not a Hollowmere stock catalogue"},
-        Case{"Hollowmere stock catalogue\nsheet\tx\t96\t4x8\t1\nboard\t96\t\n", "line 2: Sheet width"},
+        Case{"Hollowmere stock catalogue\nsheet\tx\t96\t4x8\t1\nboard\t96\t\n",
+             "line 2: Sheet width"},
         Case{"Hollowmere stock catalogue\nboard\t96\tcheap\n", "line 2: Price"},
         Case{"Hollowmere stock catalogue\n# a note\nboard\t0\t1\n", "line 3: Board length"},
         Case{"Hollowmere stock catalogue\nplank\t96\n", "line 2: expected"},

@@ -26,8 +26,9 @@ TEST(Purchase, SmallPartsBuyTheCheaperSmallSheet) {
   // Sixteen 14 x 14 parts fit one 60 x 60 (4 x 4) as well as one 96 x 48: the cheaper one wins,
   // whichever comes first in the catalogue.
   const std::vector<SheetPart> parts{{"Base", in(14), in(14), 16}};
-  for (const auto& sizes : {std::vector<SheetOffer>{{in(96), in(48), 5500}, {in(60), in(60), 4000}},
-                            std::vector<SheetOffer>{{in(60), in(60), 4000}, {in(96), in(48), 5500}}}) {
+  for (const auto& sizes :
+       {std::vector<SheetOffer>{{in(96), in(48), 5500}, {in(60), in(60), 4000}},
+        std::vector<SheetOffer>{{in(60), in(60), 4000}, {in(96), in(48), 5500}}}) {
     const SheetBuy buy = buySheets("1/2 Birch ply", parts, sizes, kNoKerf);
     ASSERT_EQ(buy.plan.sheets.size(), 1u);
     EXPECT_EQ(buy.sizes[buy.sizeOf[0]].length, in(60));
@@ -107,10 +108,10 @@ TEST(Purchase, WallSplitsKeepEveryPieceOnABoard) {
 
 TEST(Purchase, AMissingPriceIsNeverATotal) {
   Purchase purchase;
-  purchase.sheets.push_back(buySheets("a", {{"Side", in(10), in(10), 1}},
-                                      {{in(96), in(48), 4000}}, kNoKerf));
-  purchase.sheets.push_back(buySheets("b", {{"Side", in(10), in(10), 1}},
-                                      {{in(96), in(48), kNoPrice}}, kNoKerf));
+  purchase.sheets.push_back(
+      buySheets("a", {{"Side", in(10), in(10), 1}}, {{in(96), in(48), 4000}}, kNoKerf));
+  purchase.sheets.push_back(
+      buySheets("b", {{"Side", in(10), in(10), 1}}, {{in(96), in(48), kNoPrice}}, kNoKerf));
   const auto lines = purchaseLines(purchase);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].amount(), 4000);
@@ -141,7 +142,8 @@ TEST(Purchase, FromTheListsWithTheCatalogue) {
   EXPECT_FALSE(p.sheets[1].parts[0].oriented);  // bases may turn
   ASSERT_TRUE(p.boards.has_value());
   EXPECT_EQ(p.boards->material, "3/4 Oak");
-  EXPECT_THAT(p.boards->pieces, ::testing::UnorderedElementsAre(in(12) + 8, in(12) + 8, in(24) + 8));
+  EXPECT_THAT(p.boards->pieces,
+              ::testing::UnorderedElementsAre(in(12) + 8, in(12) + 8, in(24) + 8));
   EXPECT_EQ(p.boards->boards.size(), 1u);
   EXPECT_FALSE(p.boards->wall.has_value());
   EXPECT_EQ(purchaseTotal(purchaseLines(p)), std::nullopt);  // the default entries have no price
