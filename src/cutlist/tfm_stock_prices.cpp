@@ -397,6 +397,14 @@ void Tfm_StockPrices::btnImportClick() {
     services().dialogs->message(text(read.fault) + QStringLiteral("\n\nNothing was changed."));
     return;
   }
+  if (read.catalogue == catalogue_) return;
+  // The sheets, boards and prices on show give way to the file's: asked first.
+  if (!services().dialogs->confirm(
+          QStringLiteral("Replace the sheets, boards and prices on show with those of %1?")
+              .arg(*path),
+          true)) {
+    return;
+  }
   apply(read.catalogue);
 }
 

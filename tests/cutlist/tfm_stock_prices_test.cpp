@@ -151,6 +151,11 @@ TEST_F(StockPricesWindowTest, ExportAndImportAShopsList) {
   EXPECT_EQ(loadCatalogue(), defaultCatalogue());
 
   fakes.dialogs.openAnswers.push_back(path);
+  w.btnImport->click();  // asked, and the answer is no
+  EXPECT_EQ(fakes.dialogs.texts(QStringLiteral("confirm")).size(), 1);
+  EXPECT_EQ(loadCatalogue(), defaultCatalogue());
+  fakes.dialogs.openAnswers.push_back(path);
+  fakes.dialogs.confirmAnswers.push_back(true);
   w.btnImport->click();
   EXPECT_EQ(loadCatalogue(), shop);
   EXPECT_EQ(w.catalogue(), shop);
