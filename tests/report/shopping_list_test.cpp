@@ -4,6 +4,8 @@
 #include "support/example_record.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -62,7 +64,10 @@ TEST_F(ShoppingListCommand, PricedInEveryOutputWithItsTotal) {
                       "40.00, \"amount\": 40.00}"),
             std::string::npos)
       << json;
-  EXPECT_NE(json.find("\"total\": 87.25"), std::string::npos);
+  QJsonParseError parsed{};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &parsed);
+  ASSERT_EQ(parsed.error, QJsonParseError::NoError) << json;
+  EXPECT_EQ(doc.object()[QStringLiteral("purchase")][QStringLiteral("total")].toDouble(), 87.25);
   EXPECT_NE(json.find("\"grain\": {\"Side\": \"turn\", \"Front\": \"keep\""), std::string::npos);
 
   // The printed report shows it on its first page, money as the locale writes it.
