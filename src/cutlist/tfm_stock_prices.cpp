@@ -189,6 +189,12 @@ Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* paren
   guarded([this] { fill(); });
 }
 
+Tfm_StockPrices::~Tfm_StockPrices() {
+  // Hiding the dialog on its way out takes the focus from an edit, which would finish its entry
+  // on a window that is half gone: its controls stop talking to it first.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
 void Tfm_StockPrices::fill() {
   filling_ = true;
   struct Done {

@@ -25,6 +25,7 @@ class Tfm_StockPrices : public QDialog {
  public:
   // `lists`: the cut lists of the open project (none from the project window).
   explicit Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* parent = nullptr);
+  ~Tfm_StockPrices() override;
 
   // A cell edited: a bad size or price, or a size listed twice, is told and the cell goes back
   // to what it was; a good entry is written in its normal form and saved.
