@@ -112,7 +112,7 @@ std::vector<std::string> shoppingListLines(const Purchase& purchase, const Money
   for (const SheetBuy& s : purchase.sheets) {
     if (s.offcuts.empty()) continue;
     std::string pieces;
-    for (const Offcut& o : s.offcuts) {
+    for (const SheetLeftover& o : s.offcuts) {
       pieces += (pieces.empty() ? "" : ", ") + tapeText(o.length) + " x " + tapeText(o.width);
     }
     leftover += (leftover.empty() ? "" : "; ") + s.material + " " + pieces;
@@ -202,7 +202,7 @@ void writeShoppingListJson(const Purchase& purchase, std::ostream& out) {
   out << ",\n    \"offcuts\": [";
   bool first = true;
   for (const SheetBuy& s : purchase.sheets) {
-    for (const Offcut& o : s.offcuts) {
+    for (const SheetLeftover& o : s.offcuts) {
       out << (first ? "" : ", ") << "{\"material\": " << jsonString(s.material)
           << ", \"length\": " << decimal(o.length) << ", \"width\": " << decimal(o.width) << "}";
       first = false;

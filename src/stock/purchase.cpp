@@ -121,7 +121,7 @@ const CutList* listNamed(const std::vector<NamedCutList>& lists, std::string_vie
 // The pieces that stay whole: a crosscut across the sheet at the far end of the parts, and a rip
 // beside them, each kept when it is at least kUsableLeftover both ways.
 void addOffcuts(const SheetLayout& layout, const SheetOffer& size, const SawSettings& saw,
-                std::vector<Offcut>& into) {
+                std::vector<SheetLeftover>& into) {
   if (layout.parts.empty()) return;
   std::int64_t usedX = 0;
   std::int64_t usedY = 0;
@@ -129,9 +129,9 @@ void addOffcuts(const SheetLayout& layout, const SheetOffer& size, const SawSett
     usedX = std::max(usedX, p.x + p.length);
     usedY = std::max(usedY, p.y + p.width);
   }
-  const Offcut end{size.length - saw.trim - usedX - saw.kerf, size.width - 2 * saw.trim};
-  const Offcut side{usedX - saw.trim, size.width - saw.trim - usedY - saw.kerf};
-  for (const Offcut& o : {end, side}) {
+  const SheetLeftover end{size.length - saw.trim - usedX - saw.kerf, size.width - 2 * saw.trim};
+  const SheetLeftover side{usedX - saw.trim, size.width - saw.trim - usedY - saw.kerf};
+  for (const SheetLeftover& o : {end, side}) {
     if (o.length >= kUsableLeftover && o.width >= kUsableLeftover) into.push_back(o);
   }
 }

@@ -27,7 +27,7 @@ struct SawSettings {
   bool rotate = true;
 };
 
-struct Offcut {
+struct SheetLeftover {
   std::int64_t length = 0;
   std::int64_t width = 0;
 };
@@ -38,8 +38,8 @@ struct SheetBuy {
   std::vector<SheetOffer> sizes;
   std::vector<SheetPart> parts;
   SheetPlan plan;
-  std::vector<std::size_t> sizeOf;  // per sheet of the plan: index into `sizes`
-  std::vector<Offcut> offcuts;      // usable pieces left, over all its sheets
+  std::vector<std::size_t> sizeOf;     // per sheet of the plan: index into `sizes`
+  std::vector<SheetLeftover> offcuts;  // usable pieces left, over all its sheets
 };
 
 // A wall batten longer than every board, made of pieces joined end to end.
