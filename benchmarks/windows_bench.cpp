@@ -31,6 +31,9 @@ class SilentDialogs final : public hm::Dialogs {
   std::optional<QString> saveFile(const QString&, const QString&, const QString&) override {
     return std::nullopt;
   }
+  std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
   bool print(const QString&, const QPageLayout&,
              const std::function<void(QPagedPaintDevice&)>&) override {
     return false;

@@ -206,8 +206,9 @@ void checkReport(const CutListReport& report) {
   const std::optional<std::vector<std::size_t>> shape = csvShape(csv.str());
   HM_FUZZ_CHECK(shape.has_value(), csv.str());
   HM_FUZZ_CHECK(shape->size() == 1 + report.bins.size() + lines + report.sheets.size(), csv.str());
-  // Each size comes as its tape text and as a decimal: seven fields a row.
-  HM_FUZZ_CHECK(std::all_of(shape->begin(), shape->end(), [](std::size_t n) { return n == 7; }),
+  // Each size comes as its tape text and as a decimal, and a price and an amount: nine fields
+  // a row.
+  HM_FUZZ_CHECK(std::all_of(shape->begin(), shape->end(), [](std::size_t n) { return n == 9; }),
                 csv.str());
 }
 

@@ -6,6 +6,7 @@
 #include "core/folder_listing.h"
 #include "core/project_file.h"
 #include "core/settings_store.h"
+#include "cutlist/tfm_stock_prices.h"
 #include "layout/tfm_layout.h"
 #include "platform/guard.h"
 #include "platform/services.h"
@@ -208,6 +209,10 @@ void TfmMain::buildMenu() {
   miFolder = file->addAction(QStringLiteral("Data Folder Location"));
   miFolder->setObjectName(QStringLiteral("miFolder"));
   connect(miFolder, &QAction::triggered, this, [this] { guarded([this] { miFolderClick(); }); });
+  miStockPrices = file->addAction(QStringLiteral("Stock and Prices..."));
+  miStockPrices->setObjectName(QStringLiteral("miStockPrices"));
+  connect(miStockPrices, &QAction::triggered, this,
+          [this] { guarded([this] { miStockPricesClick(); }); });
   miExit = file->addAction(QStringLiteral("Exit"));
   miExit->setObjectName(QStringLiteral("miExit"));
   connect(miExit, &QAction::triggered, this, [this] { guarded([this] { miExitClick(); }); });
@@ -486,6 +491,12 @@ void TfmMain::miExitClick() { close(); }
 void TfmMain::miShowClick() { SetHints(miShow, miHide, true); }
 
 void TfmMain::miHideClick() { SetHints(miShow, miHide, false); }
+
+void TfmMain::miStockPricesClick() {
+  // No project is open here: the catalogue alone, without a shopping list.
+  Tfm_StockPrices window({}, this);
+  runChild(window);
+}
 
 void TfmMain::runChild(QWidget& child) {
   services().modal->run(child);

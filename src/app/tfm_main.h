@@ -48,6 +48,8 @@ class TfmMain : public ProgramWindow {
   void btnNewProjectClick();
   void btnDeleteProjClick();
   void miFolderClick();
+  // File > Stock and Prices: the sheets and boards sold and their prices.
+  void miStockPricesClick();
   void miExitClick();
   void miShowClick();
   void miHideClick();
@@ -82,6 +84,7 @@ class TfmMain : public ProgramWindow {
   PanelButton* btnNewProject = nullptr;
   StatusBar status;
   QAction* miFolder = nullptr;
+  QAction* miStockPrices = nullptr;
   QAction* miExit = nullptr;
   QMenu* miHints = nullptr;
   QAction* miShow = nullptr;

@@ -11,8 +11,10 @@
 #include "report/cutlist_report.h"
 #include "report/part_labels.h"
 #include "report/report_pages.h"
+#include "report/shopping_list.h"
 #include "stock/batten_stock.h"
 #include "tfm_sheet_layouts.h"
+#include "tfm_stock_prices.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -715,6 +717,27 @@ void Tfm_CutList::buildStockMenu() {
   miSheetLayouts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   connect(miSheetLayouts, &QAction::triggered, this,
           [this] { guarded([this] { miSheetLayoutsClick(); }); });
+  miStockPrices = miStock->addAction(QStringLiteral("Stock and Prices..."));
+  miStockPrices->setObjectName(QStringLiteral("miStockPrices"));
+  connect(miStockPrices, &QAction::triggered, this,
+          [this] { guarded([this] { miStockPricesClick(); }); });
+}
+
+void Tfm_CutList::miStockPricesClick() {
+  // The shopping list is of what the edits say now, checked as a calculation checks them.
+  commitPendingEntry();
+  if (!EditsPass()) return;
+  const BinSpecs specs = currentSpecs();
+  std::vector<NamedCutList> lists{{"Side", ShowSides(specs, bins_)},
+                                  {"Front", ShowFronts(specs, bins_)},
+                                  {"Back", ShowBacks(specs, bins_)},
+                                  {"Base", ShowBases(specs, bins_)},
+                                  {"Divider", ShowDividers(specs, bins_)},
+                                  {"Batten Material", ShowBatM(specs, bins_)},
+                                  {"Batten (Wall)", ShowBatW(specs, COM_BINDATA)},
+                                  {"Batten (Bin)", ShowBatB(specs, bins_)}};
+  Tfm_StockPrices window(std::move(lists), this);
+  runChild(window);
 }
 
 void Tfm_CutList::miSheetLayoutsClick() {
@@ -743,9 +766,13 @@ bool Tfm_CutList::listsOnShow() {
 }
 
 ShopReport Tfm_CutList::shopReport() const {
-  return gatherShopReport(COM_BINDATA, currentSpecs(), COM_PRJNAME.toStdString(),
-                          services().clock->now().date().toString(Qt::ISODate).toStdString(),
-                          GetAppVersion().toStdString(), savedSheetStock());
+  const PurchaseSettings purchase = loadPurchaseSettings();
+  ShopReport report =
+      gatherShopReport(COM_BINDATA, currentSpecs(), COM_PRJNAME.toStdString(),
+                       services().clock->now().date().toString(Qt::ISODate).toStdString(),
+                       GetAppVersion().toStdString(), savedSheetStock(), purchase.grain);
+  report.lists.purchase = purchaseOf(report.lists, purchase);
+  return report;
 }
 
 void Tfm_CutList::miPrintClick() {
@@ -801,7 +828,11 @@ void Tfm_CutList::miCopyListsClick() {
   if (!listsOnShow()) return;
   std::ostringstream text;
   text << "Project: " << printableText(COM_PRJNAME.toStdString()) << "\n\n";
-  writeTextReport(computeReport(COM_BINDATA, currentSpecs(), savedSheetStock()), text);
+  const PurchaseSettings purchase = loadPurchaseSettings();
+  CutListReport report =
+      computeReport(COM_BINDATA, currentSpecs(), savedSheetStock(), purchase.grain);
+  report.purchase = purchaseOf(report, purchase);
+  writeTextReport(report, text);
   QGuiApplication::clipboard()->setText(QString::fromStdString(text.str()));
 }
 

@@ -58,6 +58,8 @@ class Tfm_CutList : public WorkWindow {
 
   // Stock > Sheet Layouts: the bin parts of the current specification laid out on sheets.
   void miSheetLayoutsClick();
+  // Stock > Stock and Prices: the stock catalogue, with the shopping list of these lists.
+  void miStockPricesClick();
 
   // The result controls never keep the focus, so they cannot be typed into.
   void EditEnter(QWidget* sender, Qt::FocusReason reason);
@@ -115,6 +117,7 @@ class Tfm_CutList : public WorkWindow {
   QPushButton* btnDoCalcs = nullptr;
   QMenu* miStock = nullptr;
   QAction* miSheetLayouts = nullptr;
+  QAction* miStockPrices = nullptr;
   QFrame* pnCutList = nullptr;
   QLabel* lbSide = nullptr;
   QLineEdit* edSide = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,10 +147,26 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   edSheetWidth = edit("edSheetWidth", kSheetWidthLabel, settings_.width);
   edKerf = edit("edKerf", kKerfLabel, settings_.kerf);
   edTrim = edit("edTrim", kTrimLabel, settings_.trim);
-  cbRotate = new QCheckBox(QStringLiteral("Parts may turn across the grain"), this);
-  cbRotate->setObjectName(QStringLiteral("cbRotate"));
-  cbRotate->setChecked(settings_.rotate);
-  connect(cbRotate, &QCheckBox::toggled, this, [this] { guarded([this] { cbRotateClick(); }); });
+  grain_ = loadGrainRules();
+  // The single turning switch of earlier versions is now the grain of each kind (loadGrainRules
+  // reads it); parts turn wherever their kind allows.
+  settings_.rotate = true;
+  static constexpr std::array<const char*, kGrainKinds.size()> kGrainCaptions = {
+      "&Sides", "F&ronts", "&Backs", "B&ases", "&Dividers"};
+  auto* grainBox = new QGroupBox(QStringLiteral("Keep the grain along the sheet"), this);
+  grainBox->setObjectName(QStringLiteral("gbGrain"));
+  auto* grainRow = new QHBoxLayout(grainBox);
+  for (std::size_t k = 0; k < kGrainKinds.size(); ++k) {
+    auto* box = new QCheckBox(QString::fromLatin1(kGrainCaptions[k]), grainBox);
+    box->setObjectName(QStringLiteral("cbGrain") + QString::fromLatin1(kGrainKinds[k]));
+    box->setAccessibleName(QString::fromLatin1(kGrainKinds[k]) +
+                           QStringLiteral("s keep their grain"));
+    box->setChecked(grain_.keep[k]);
+    connect(box, &QCheckBox::toggled, this, [this, k] { guarded([this, k] { cbGrainClick(k); }); });
+    grainRow->addWidget(box);
+    cbGrain[k] = box;
+  }
+  grainRow->addStretch();
 
   auto* settingsRow = new QHBoxLayout;
   for (const auto& [label, e] :
@@ -160,7 +177,6 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
     settingsRow->addWidget(l);
     settingsRow->addWidget(e);
   }
-  settingsRow->addWidget(cbRotate);
   settingsRow->addStretch();
 
   lbSummary = new QLabel(this);
@@ -181,6 +197,7 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   buttons->addWidget(btnClose);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(settingsRow);
+  layout->addWidget(grainBox);
   layout->addWidget(lbSummary);
   layout->addWidget(sbSheets, 1);
   layout->addLayout(buttons);
@@ -188,8 +205,9 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   setTabOrder(edSheetLength, edSheetWidth);
   setTabOrder(edSheetWidth, edKerf);
   setTabOrder(edKerf, edTrim);
-  setTabOrder(edTrim, cbRotate);
-  setTabOrder(cbRotate, sbSheets);
+  setTabOrder(edTrim, cbGrain.front());
+  for (std::size_t k = 0; k + 1 < cbGrain.size(); ++k) setTabOrder(cbGrain[k], cbGrain[k + 1]);
+  setTabOrder(cbGrain.back(), sbSheets);
   setTabOrder(sbSheets, btnClose);
   guarded([this] { relayout(); });
 }
@@ -226,16 +244,17 @@ void Tfm_SheetLayouts::settingExit(QLineEdit* edit) {
   relayout();
 }
 
-void Tfm_SheetLayouts::cbRotateClick() {
-  if (settings_.rotate == cbRotate->isChecked()) return;
-  settings_.rotate = cbRotate->isChecked();
-  saveSheetSettings(settings_);
+void Tfm_SheetLayouts::cbGrainClick(std::size_t kind) {
+  if (kind >= cbGrain.size() || grain_.keep[kind] == cbGrain[kind]->isChecked()) return;
+  grain_.keep[kind] = cbGrain[kind]->isChecked();
+  saveGrainRules(grain_);
+  if (!loadSheetSettings().rotate) saveSheetSettings(settings_);  // the old switch is retired
   relayout();
 }
 
 void Tfm_SheetLayouts::relayout() {
   const SheetStock stock = sheetStock(settings_);
-  layouts_ = planSheets(lists_, stock);
+  layouts_ = planSheets(lists_, stock, grain_);
   QStringList summary;
   for (const MaterialSheets& m : layouts_) summary << text(sheetHeading(m, stock));
   if (summary.isEmpty()) summary << QStringLiteral("No parts to cut from sheets");

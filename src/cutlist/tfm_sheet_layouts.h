@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QCheckBox;
@@ -39,7 +40,8 @@ class SheetCanvas : public QWidget {
 };
 
 // "Sheet Layouts": the bin parts of the cut lists on sheets, drawn to scale, with the sheet
-// settings (size, kerf, trim, turning) that the user keeps in the settings store.
+// settings (size, kerf, trim, the grain of each kind of part) that the user keeps in the settings
+// store.
 class Tfm_SheetLayouts : public QDialog {
   Q_OBJECT
 
@@ -49,16 +51,19 @@ class Tfm_SheetLayouts : public QDialog {
   // Leaving a setting's edit: a measurement that is not usable is told and stays in the edit
   // with the focus on it; a good one is written in its normal form, saved and laid out.
   void settingExit(QLineEdit* edit);
-  void cbRotateClick();
+  // A grain switch ticked or cleared: saved and laid out again.
+  void cbGrainClick(std::size_t kind);
 
   const std::vector<MaterialSheets>& layouts() const { return layouts_; }
   const SheetSettings& settings() const { return settings_; }
+  const GrainRules& grain() const { return grain_; }
 
   QLineEdit* edSheetLength = nullptr;
   QLineEdit* edSheetWidth = nullptr;
   QLineEdit* edKerf = nullptr;
   QLineEdit* edTrim = nullptr;
-  QCheckBox* cbRotate = nullptr;
+  // Per kind of part (Sides, Fronts, Backs, Bases, Dividers): ticked, it keeps its grain.
+  std::array<QCheckBox*, kGrainKinds.size()> cbGrain{};
   QLabel* lbSummary = nullptr;
   QScrollArea* sbSheets = nullptr;
   SheetCanvas* pbSheets = nullptr;
@@ -69,6 +74,7 @@ class Tfm_SheetLayouts : public QDialog {
 
   std::vector<NamedCutList> lists_;
   SheetSettings settings_;
+  GrainRules grain_;
   std::vector<MaterialSheets> layouts_;
   bool checking_ = false;
 };

@@ -124,6 +124,13 @@ class QtDialogs final : public Dialogs {
     if (file.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(file);
   }
+  std::optional<QString> openFile(const QString& caption, const QString& start,
+                                  const QString& filter) override {
+    const QString file =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
+    if (file.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(file);
+  }
   bool print(const QString& title, const QPageLayout& layout,
              const std::function<void(QPagedPaintDevice&)>& paint) override {
     QPrinter printer(QPrinter::HighResolution);

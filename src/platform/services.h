@@ -43,6 +43,9 @@ class Dialogs {
   // replaces a file; nothing when cancelled. `filter` as Qt writes it: "PDF files (*.pdf)".
   virtual std::optional<QString> saveFile(const QString& caption, const QString& proposed,
                                           const QString& filter) = 0;
+  // The open dialog for one existing file, opened in `start`; nothing when cancelled.
+  virtual std::optional<QString> openFile(const QString& caption, const QString& start,
+                                          const QString& filter) = 0;
   // The system's print dialog with a preview of the pages that `paint` draws on the printer it
   // is given (set up with `layout` first). True when the pages went to a printer.
   virtual bool print(const QString& title, const QPageLayout& layout,

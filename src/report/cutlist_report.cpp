@@ -9,6 +9,7 @@
 #include "report/part_labels.h"
 #include "report/report_pages.h"
 #include "report/shop_report.h"
+#include "report/shopping_list.h"
 #include "stock/batten_stock.h"
 #include "stock/pack_command.h"
 
@@ -32,10 +33,12 @@ namespace {
 constexpr std::string_view kProgram = "hollowmere-cutlist";
 
 constexpr std::string_view kCsvHeader =
-    "part,quantity,first size,first size (decimal),second size,second size (decimal),material";
+    "part,quantity,first size,first size (decimal),second size,second size (decimal),material,"
+    "price,amount";
 
 constexpr std::string_view kUsage =
-    "Usage: hollowmere-cutlist [--csv|--json] [--sheet LxW] [--kerf K] [--trim T] [--no-rotate]\n"
+    "Usage: hollowmere-cutlist [--csv|--json] [--sheet LxW[@PRICE]]... [--board L[@PRICE]]...\n"
+    "                          [--kerf K] [--trim T] [--no-rotate] [--grain KIND=keep|turn]...\n"
     "                          PROJECT.dat\n"
     "       hollowmere-cutlist [--pdf OUT.pdf] [--labels LABELS.pdf] [--paper letter|a4]\n"
     "                          [--sheet LxW] [--kerf K] [--trim T] [--no-rotate] PROJECT.dat\n"
@@ -45,7 +48,9 @@ constexpr std::string_view kHelp =
     "\n"
     "Prints the cutting lists of a Hollowmere project file, as the cut-list window shows them\n"
     "after a calculation: the bins required, the sides, fronts, backs, bases and dividers of the\n"
-    "bins, the batten stock (boards 96 long), the wall battens and the bin battens.\n"
+    "bins, the batten stock (boards 96 long), the wall battens and the bin battens, the sheet\n"
+    "layouts, and the shopping list: what to buy at the prices of the stock catalogue, the total\n"
+    "and what is left over.\n"
     "The file is only read, never written.\n"
     "\n"
     "Options:\n"
@@ -64,9 +69,18 @@ constexpr std::string_view kHelp =
     "            else Letter in the United States and Canada and A4 elsewhere\n"
     "  --json    print everything as JSON: the lists, the batten stock and the sheet layouts\n"
     "            with the position and size of every part\n"
-    "  --sheet LxW, --kerf K, --trim T, --no-rotate\n"
+    "  --sheet LxW[@PRICE], --kerf K, --trim T, --no-rotate\n"
     "            the sheets the bin parts are laid out on (tape measurements, e.g.\n"
-    "            --sheet \"96x48\" --kerf 1/8); they override the settings of the program\n"
+    "            --sheet \"96x48\" --kerf 1/8); they override the settings of the program.\n"
+    "            --sheet may be repeated: the shopping list then buys every material from\n"
+    "            these sizes at these prices (--sheet \"60x60@42.50\") instead of the\n"
+    "            program's stock catalogue; the layouts use the first size\n"
+    "  --board L[@PRICE]\n"
+    "            a board length of the batten material and its price (--board 96@7.25);\n"
+    "            may be repeated, and replaces the catalogue's boards\n"
+    "  --grain KIND=keep|turn\n"
+    "            whether sides, fronts, backs, bases or dividers keep their grain along the\n"
+    "            sheet's length or may turn (--grain fronts=keep); may be repeated\n"
     "  --help    show this help and exit\n"
     "\n"
     "Exit status: 0 when the lists were printed; 2 when the command line is wrong, the project\n"
@@ -122,7 +136,8 @@ void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
             bool secondIsSize = true) {
   out << csvField(part) << ',' << csvField(quantity) << ',' << csvSize(first) << ','
       << decimalOf(first) << ',' << (secondIsSize ? csvSize(second) : csvField(second)) << ','
-      << (secondIsSize ? decimalOf(second) : std::string()) << ',' << csvField(material) << "\r\n";
+      << (secondIsSize ? decimalOf(second) : std::string()) << ',' << csvField(material)
+      << ",,\r\n";
 }
 
 // Per material its heading, then each sheet with its parts, then the parts too large.
@@ -266,7 +281,12 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
     }
     out << "]}";
   }
-  out << "]\n}\n";
+  out << "]";
+  if (report.purchase) {
+    out << ",\n  ";
+    writeShoppingListJson(*report.purchase, out);
+  }
+  out << "\n}\n";
 }
 
 CutListReport computeReport(const COM_BINREC& record) {
@@ -278,7 +298,7 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs) {
 }
 
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
-                            const SheetStock& stock) {
+                            const SheetStock& stock, const GrainRules& grain) {
   CutListReport report;
   report.bins = ShowBins(record.COM_BINVALS);
   const BinsRequired& bins = report.bins;
@@ -294,7 +314,7 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
   std::vector<NamedCutList> binParts;
   for (std::size_t i = 0; i < 5; ++i)
     binParts.emplace_back(report.parts[i].name, report.parts[i].list);
-  report.sheets = planSheets(binParts, stock);
+  report.sheets = planSheets(binParts, stock, grain);
   return report;
 }
 
@@ -310,6 +330,7 @@ void writeTextReport(const CutListReport& report, std::ostream& out) {
     out << '\n';
   }
   writeSheetsText(report, out);
+  if (report.purchase) writeShoppingListText(*report.purchase, out);
 }
 
 void writeCsvReport(const CutListReport& report, std::ostream& out) {
@@ -326,6 +347,7 @@ void writeCsvReport(const CutListReport& report, std::ostream& out) {
     csvRow(out, "Sheets", std::to_string(m.plan.sheets.size()), tapeText(report.stock.length),
            tapeText(report.stock.width), m.material);
   }
+  if (report.purchase) writeShoppingListCsv(*report.purchase, out);
 }
 
 COM_BINREC readProjectRecord(const std::string& path) {
@@ -358,6 +380,10 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
   std::optional<std::string> pdf;
   std::optional<std::string> labels;
   std::optional<Paper> paper;
+  // The purchase: the catalogue, grain and stud spacing of the settings, the options on top.
+  PurchaseSettings purchase = loadPurchaseSettings();
+  std::vector<SheetOffer> sheetOffers;
+  std::vector<BoardOffer> boardOffers;
   bool optionsEnded = false;
   std::vector<std::string> files;
   const auto usageError = [&err](const std::string& what) {
@@ -386,11 +412,47 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else if (arg == "--no-rotate") {
       sheets.rotate = false;
     } else if (arg == "--sheet") {
-      const auto size = value();
-      const auto x = size ? size->find_first_of("xX") : std::string::npos;
-      if (x == std::string::npos) return usageError("--sheet takes LENGTHxWIDTH, e.g. 96x48");
-      sheets.length = size->substr(0, x);
-      sheets.width = size->substr(x + 1);
+      const auto given = value();
+      const std::string size = given ? given->substr(0, given->find('@')) : std::string();
+      const auto x = given ? size.find_first_of("xX") : std::string::npos;
+      if (x == std::string::npos) {
+        return usageError("--sheet takes LENGTHxWIDTH or LENGTHxWIDTH@PRICE, e.g. 96x48@55.00");
+      }
+      const SizeRead length = readSize(kSheetLengthLabel, size.substr(0, x));
+      const SizeRead width = readSize(kSheetWidthLabel, size.substr(x + 1));
+      const PriceRead price =
+          readPrice("Price", given->size() > size.size() ? given->substr(size.size() + 1) : "");
+      for (const std::string* fault : {&length.fault, &width.fault, &price.fault}) {
+        if (!fault->empty()) return usageError("--sheet " + *given + ": " + *fault);
+      }
+      if (given->size() > size.size() && price.cents == kNoPrice) {
+        return usageError("--sheet " + *given + ": give a price after @");
+      }
+      if (sheetOffers.empty()) {
+        sheets.length = size.substr(0, x);
+        sheets.width = size.substr(x + 1);
+      }
+      sheetOffers.push_back({length.value, width.value, price.cents});
+    } else if (arg == "--board") {
+      const auto given = value();
+      if (!given) return usageError("--board takes LENGTH or LENGTH@PRICE, e.g. 96@7.25");
+      const std::string size = given->substr(0, given->find('@'));
+      const SizeRead length = readSize("Board length", size);
+      const PriceRead price =
+          readPrice("Price", given->size() > size.size() ? given->substr(size.size() + 1) : "");
+      for (const std::string* fault : {&length.fault, &price.fault}) {
+        if (!fault->empty()) return usageError("--board " + *given + ": " + *fault);
+      }
+      if (given->size() > size.size() && price.cents == kNoPrice) {
+        return usageError("--board " + *given + ": give a price after @");
+      }
+      boardOffers.push_back({length.value, price.cents});
+    } else if (arg == "--grain") {
+      const auto rule = value();
+      if (!rule || !setGrainRule(purchase.grain, *rule)) {
+        return usageError("--grain takes KIND=keep or KIND=turn, KIND one of sides, fronts, "
+                          "backs, bases, dividers");
+      }
     } else if (arg == "--kerf" || arg == "--trim") {
       const auto measurement = value();
       if (!measurement) return usageError(arg + " needs a measurement");
@@ -424,6 +486,12 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     err << kProgram << ": " << printable(fault) << '\n';
     return 2;
   }
+  if (!sheetOffers.empty()) purchase.catalogue.materials = {MaterialOffers{"", sheetOffers}};
+  if (!boardOffers.empty()) purchase.catalogue.boards = boardOffers;
+  if (!sheets.rotate) purchase.grain = allKeep();
+  if (const std::string fault = catalogueFault(purchase.catalogue); !fault.empty()) {
+    return usageError(fault);
+  }
 
   ShopReport report;
   try {
@@ -453,10 +521,12 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (pdf || labels) {
       report = gatherShopReport(record, specs, projectNameOf(path),
                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                GetAppVersion().toStdString(), sheetStock(sheets));
+                                GetAppVersion().toStdString(), sheetStock(sheets),
+                                purchase.grain);
     } else {
-      report.lists = computeReport(record, specs, sheetStock(sheets));
+      report.lists = computeReport(record, specs, sheetStock(sheets), purchase.grain);
     }
+    report.lists.purchase = purchaseOf(report.lists, purchase);
   } catch (const IoError& e) {
     err << kProgram << ": " << printable(e.what()) << '\n';
     return 2;

@@ -2,9 +2,11 @@
 
 #include "core/project_record.h"
 #include "parts/cut_lists.h"
+#include "stock/purchase.h"
 #include "stock/stock_sheets.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct CutListReport {
   std::vector<ReportPart> parts;       // Side, Front, Back, Base, Divider, and the three battens
   SheetStock stock;                    // the sheets the bin parts are laid out on
   std::vector<MaterialSheets> sheets;  // per material and thickness of the bin parts
+  std::optional<Purchase> purchase;    // what to buy, when the caller asked for it
 };
 
 // All lists of the record, with its texts as the window's edits get them. The record is assumed
@@ -33,7 +36,7 @@ CutListReport computeReport(const COM_BINREC& record);
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs);
 // The same with the bin parts laid out on sheets of `stock`.
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
-                            const SheetStock& stock);
+                            const SheetStock& stock, const GrainRules& grain = GrainRules{});
 
 // The names of the parts as computeReport lists them.
 // The boards bought for the battens are "Batten Stock" in every output.

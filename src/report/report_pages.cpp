@@ -4,6 +4,7 @@
 #include "parts/cut_lists.h"
 #include "platform/errors.h"
 #include "report/sheet_drawing.h"
+#include "report/shopping_list.h"
 
 #include <QFile>
 #include <QFont>
@@ -616,6 +617,7 @@ void addSheetSections(std::vector<ReportSection>& sections, const ShopReport& re
 std::vector<ReportSection> reportSections(const ShopReport& report, double width) {
   std::vector<ReportSection> sections;
   sections.push_back(titleSection(report, width));
+  if (auto shopping = shoppingListSection(report, width)) sections.push_back(std::move(*shopping));
   sections.push_back(specificationSection(report, width));
   sections.push_back(wallSection(report, width));
   sections.push_back(binsSection(report, width));

@@ -51,13 +51,14 @@ std::string shoppingLine(const CutList& stock) {
 
 ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
                             const std::string& projectName, const std::string& dateText,
-                            const std::string& versionText, const SheetStock& stock) {
+                            const std::string& versionText, const SheetStock& stock,
+                            const GrainRules& grain) {
   ShopReport report;
   report.projectName = printableText(projectName);
   report.dateText = printableText(dateText);
   report.versionText = printableText(versionText);
   report.specs = specs;
-  report.lists = computeReport(record, specs, stock);
+  report.lists = computeReport(record, specs, stock, grain);
   report.rows = wallRows(record);
   for (const ReportPart& part : report.lists.parts) {
     if (part.name == kBattenStockPart) report.battenStockLine = shoppingLine(part.list);

@@ -35,7 +35,8 @@ struct ShopReport {
 ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
                             const std::string& projectName, const std::string& dateText,
                             const std::string& versionText,
-                            const SheetStock& stock = sheetStock(SheetSettings{}));
+                            const SheetStock& stock = sheetStock(SheetSettings{}),
+                            const GrainRules& grain = GrainRules{});
 
 // The text without control characters, which a damaged file may hold: they must not reach a
 // terminal, the clipboard or a page.

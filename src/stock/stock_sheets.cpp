@@ -119,8 +119,8 @@ SheetStock savedSheetStock() {
   return sheetStock(sheetSettingsFault(saved).empty() ? saved : SheetSettings{});
 }
 
-std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
-                                       const SheetStock& stock) {
+std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lists,
+                                            const GrainRules& grain) {
   std::vector<MaterialSheets> groups;
   for (const auto& [name, list] : lists) {
     const std::string_view material = trimBlanks(list.detail);
@@ -139,11 +139,17 @@ std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
       const std::int64_t length = sixtyFourthsOf(line.first, "Part size");
       const std::int64_t width = sixtyFourthsOf(line.second, "Part size");
       if (length <= 0 || width <= 0) continue;
-      group->parts.push_back(SheetPart{name, length, width, quantity});
+      group->parts.push_back(SheetPart{name, length, width, quantity, grain.keeps(name)});
     }
   }
   // A material whose lines all had nothing to cut needs no sheets and no heading.
   std::erase_if(groups, [](const MaterialSheets& g) { return g.parts.empty(); });
+  return groups;
+}
+
+std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
+                                       const SheetStock& stock, const GrainRules& grain) {
+  std::vector<MaterialSheets> groups = groupSheetParts(lists, grain);
   for (std::size_t i = 0; i < groups.size(); ++i) {
     groups[i].plan = packSheets(stock, groups[i].parts);
     groups[i].letter = materialLetter(i);

@@ -2,6 +2,7 @@
 
 #include "parts/cut_lists.h"
 #include "stock/cut_sequence.h"
+#include "stock/grain.h"
 #include "stock/sheet_layout.h"
 
 #include <string>
@@ -61,9 +62,15 @@ using NamedCutList = std::pair<std::string, CutList>;
 // The lists' lines as parts, grouped by material (in the order the lists first name them) and
 // laid out. Lists without a material ("N/A") or lines are left out, and so are lines whose
 // quantity or sizes are not above 0, since there is nothing to cut. Sizes are rounded up to
-// whole 64ths. Throws ConversionError like the lists for a size that is not a number.
+// whole 64ths; each part keeps its grain or may turn as `grain` says for its kind (and turns
+// only where the stock allows it). Throws ConversionError like the lists for a size that is not
+// a number.
 std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
-                                       const SheetStock& stock);
+                                       const SheetStock& stock,
+                                       const GrainRules& grain = GrainRules{});
+// The same parts without laying them out.
+std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lists,
+                                            const GrainRules& grain = GrainRules{});
 
 // The identifier of each part placed on sheet `index`, in the order of its placed parts: the
 // material's letter and a number that goes on from sheet to sheet ("A1" ... "A12", then "B1" for

@@ -3,6 +3,7 @@
 #include "core/project_record.h"
 #include "core/settings_store.h"
 #include "cutlist/tfm_cutlist.h"
+#include "cutlist/tfm_stock_prices.h"
 #include "support/example_record.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -233,6 +235,28 @@ TEST_F(CutListReportMenuTest, ExportThatCannotWriteSaysSoAndCancelWritesNothing)
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cannot write ") + target))
       << messages[0].toStdString();
+}
+
+TEST_F(CutListReportMenuTest, PricesSetInTheStockWindowReachTheExportedPdf) {
+  start(exampleRecord());
+  window->btnDoCalcs->click();
+  // Stock > Stock and Prices: a price for every sheet and the board, typed into the tables.
+  fakes.modal.scripts.push_back([](QWidget& shown) {
+    auto& w = dynamic_cast<Tfm_StockPrices&>(shown);
+    w.tbSheets->item(0, 3)->setText(QStringLiteral("55.50"));
+    w.tbBoards->item(0, 1)->setText(QStringLiteral("7.25"));
+    return 0;
+  });
+  window->miStockPrices->trigger();
+  EXPECT_TRUE(fakes.dialogs.texts(QStringLiteral("message")).isEmpty());
+  fakes.dialogs.saveAnswers.push_back(folder.file(QStringLiteral("Garage.pdf")));
+  window->miExportPdf->trigger();
+  const QString text = pdfText(folder.read(QStringLiteral("Garage.pdf")));
+  // Pine and Ply one sheet each, one board: 55.50 + 55.50 + 7.25, in the locale's money.
+  const QString total = QStringLiteral("Total: ") + QLocale().toCurrencyString(118.25);
+  EXPECT_TRUE(text.contains(total)) << total.toStdString() << "\n" << text.toStdString();
+  EXPECT_LT(text.indexOf(QStringLiteral("Shopping List")),
+            text.indexOf(QStringLiteral("Bins Required")));
 }
 
 }  // namespace

@@ -48,7 +48,10 @@ TEST_F(SheetLayoutsWindowTest, ShowsEveryMaterialWithTheStoredSettings) {
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Sheet Layouts"));
   EXPECT_EQ(w.edSheetLength->text(), QStringLiteral("48"));
   EXPECT_EQ(w.edKerf->text(), QStringLiteral("1/8"));
-  EXPECT_TRUE(w.cbRotate->isChecked());
+  // The fronts keep their grain unless the user says otherwise.
+  for (std::size_t k = 0; k < w.cbGrain.size(); ++k) {
+    EXPECT_EQ(w.cbGrain[k]->isChecked(), k == 1) << kGrainKinds[k];
+  }
   EXPECT_EQ(w.lbSummary->text(),
             QStringLiteral("1/2 Pine: 1 sheet of 48 x 24\n1/4 Ply: 1 sheet of 48 x 24\n"
                            "Sheet 48 x 24, kerf 1/8, trim 0; parts may turn across the grain"));
@@ -94,14 +97,43 @@ TEST_F(SheetLayoutsWindowTest, BadEntriesAreToldAndKeptGoodOnesSavedAndLaidOut) 
   EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral("1/2 Pine: ")), -1);
   EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral(" of 24 1/2 x 12")), -1);
 
-  // With turning off, every part keeps its first size along the sheet's length.
-  w.cbRotate->click();
-  EXPECT_FALSE(loadSheetSettings().rotate);
+  // Every kind keeping its grain: every part has its first size along the sheet's length.
+  for (QCheckBox* box : w.cbGrain) {
+    if (!box->isChecked()) box->click();
+  }
+  EXPECT_EQ(loadGrainRules(), allKeep());
   for (const MaterialSheets& m : w.layouts()) {
     for (const SheetLayout& sheet : m.plan.sheets) {
       for (const PlacedPart& p : sheet.parts) EXPECT_FALSE(p.rotated);
     }
   }
+  // Only the fronts: they never turn, whatever the others do.
+  for (QCheckBox* box : w.cbGrain) {
+    if (box != w.cbGrain[1]) box->click();
+  }
+  GrainRules frontsOnly;
+  frontsOnly.keep = {false, true, false, false, false};
+  EXPECT_EQ(loadGrainRules(), frontsOnly);
+  for (const MaterialSheets& m : w.layouts()) {
+    for (const SheetLayout& sheet : m.plan.sheets) {
+      for (const PlacedPart& p : sheet.parts) {
+        if (m.parts[p.part].name == "Front") {
+          EXPECT_FALSE(p.rotated);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SheetLayoutsWindowTest, TheOldTurningSwitchOffKeepsEveryGrain) {
+  SheetSettings stored;
+  stored.rotate = false;
+  saveSheetSettings(stored);
+  Tfm_SheetLayouts w(exampleLists());
+  for (QCheckBox* box : w.cbGrain) EXPECT_TRUE(box->isChecked());
+  w.cbGrain[3]->click();  // bases may turn now, and the old switch no longer holds them
+  EXPECT_TRUE(loadSheetSettings().rotate);
+  EXPECT_FALSE(loadGrainRules().keep[3]);
 }
 
 TEST_F(SheetLayoutsWindowTest, PartsTooLargeAreNamedNotDropped) {

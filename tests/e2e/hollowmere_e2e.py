@@ -144,6 +144,12 @@ Cut 19: Crosscut 1 piece off strip 2 at 12
 Cut 20: Crosscut 1 piece off strip 2 at 6
 Offcuts: 96 x 39 1/2
 
+Shopping List
+0.5 ?: 1 x 96 x 48
+0.5 ?, boards 5 5/8 wide: 1 x 96
+Left over: 0.5 ? 43 7/8 x 48, 52 x 35 3/8; 0.5 ? board ends 34 1/2
+Grain: Sides may turn, fronts keep their grain, backs may turn, bases may turn, dividers may turn
+
 """
 
 
@@ -603,7 +609,7 @@ def first_run_and_typical_road(s: Scenario):
     desk.shot("row-copied")
     s.close_with_window_manager(layout, "the layout window")
     expect_record(project, {0: [12, 12.5, 6], 1: [12, 12.5, 6]}, road)
-    desk.menu(main, "Down", "Down", "Return")  # File -> Exit
+    desk.menu(main, "Down", "Down", "Down", "Return")  # File -> Exit, below Stock and Prices...
     app.wait_exit()
 
 

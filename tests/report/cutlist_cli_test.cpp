@@ -91,7 +91,16 @@ constexpr const char* kExampleText =
     "Cut 2: Crosscut 1 piece off strip 1 at 11 1/2\n"
     "Cut 3: Crosscut 1 piece off strip 1 at 7 1/2\n"
     "Cuts 4-6: Crosscut 3 pieces off strip 1 at 5 1/2\n"
-    "Offcuts: 96 x 44 1/2\n\n";
+    "Offcuts: 96 x 44 1/2\n\n"
+    // Without prices in the catalogue: quantities only, and no total.
+    "Shopping List\n"
+    "1/2 Pine: 1 x 96 x 48\n"
+    "1/4 Ply: 1 x 96 x 48\n"
+    "3/4 Oak, boards 4 1/8 wide: 1 x 96\n"
+    "Left over: 1/2 Pine 31 7/8 x 48, 64 x 35 7/8; 1/4 Ply 59 7/8 x 48, 36 x 44 1/2; 3/4 Oak "
+    "board ends 17 1/8\n"
+    "Grain: Sides may turn, fronts keep their grain, backs may turn, bases may turn, dividers may "
+    "turn\n\n";
 
 TEST_F(CutListCommand, PrintsTheWorkedExampleAsText) {
   const std::string path = project(test::exampleRecord());
@@ -115,7 +124,8 @@ TEST_F(CutListCommand, NewProjectWithoutDividersShowsEmptyLists) {
             "Batten Material:\nN/a\n\n"
             "Batten (Wall):\nN/A\n\n"
             "Batten (Bin):\nN/A\n\n"
-            "Sheets\nNo parts to cut from sheets\n\n");
+            "Sheets\nNo parts to cut from sheets\n\n"
+            "Shopping List\nNothing to buy\n\n");
 }
 
 TEST_F(CutListCommand, SheetOptionsChangeTheLayoutsAndBadOnesAreRefused) {
@@ -333,23 +343,26 @@ TEST_F(CutListCommand, PrintsCsvWithQuotedTexts) {
   const std::string csv = out.str();
   EXPECT_EQ(csv.substr(0, csv.find("Back,")),
             "part,quantity,first size,first size (decimal),second size,second size (decimal),"
-            "material\r\n"
-            "Bins Required,1,0 3/4,0.75,,,\r\n"
-            "Bins Required,2,6,6,,,\r\n"
-            "Bins Required,1,8,8,,,\r\n"
-            "Side,8,4,4,5 7/8,5.875,\"1/8 Pine, \"\"clear\"\"\"\r\n"
-            "Front,1,2,2,0 3/4,0.75,\"1/8 Pine, \"\"clear\"\"\"\r\n"
-            "Front,2,2,2,6,6,\"1/8 Pine, \"\"clear\"\"\"\r\n"
-            "Front,1,2,2,8,8,\"1/8 Pine, \"\"clear\"\"\"\r\n");
+            "material,price,amount\r\n"
+            "Bins Required,1,0 3/4,0.75,,,,,\r\n"
+            "Bins Required,2,6,6,,,,,\r\n"
+            "Bins Required,1,8,8,,,,,\r\n"
+            "Side,8,4,4,5 7/8,5.875,\"1/8 Pine, \"\"clear\"\"\",,\r\n"
+            "Front,1,2,2,0 3/4,0.75,\"1/8 Pine, \"\"clear\"\"\",,\r\n"
+            "Front,2,2,2,6,6,\"1/8 Pine, \"\"clear\"\"\",,\r\n"
+            "Front,1,2,2,8,8,\"1/8 Pine, \"\"clear\"\"\",,\r\n");
   EXPECT_NE(csv.find("\r\nBack,1,4,4,0 1/2,0.5,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\r\nDivider,1,3 3/4,3.75,1,1,"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\nBatten Stock,1,4 1/8,4.125,96,96,3/4 Oak\r\n"), std::string::npos);
-  EXPECT_NE(csv.find("\r\nBatten (Wall),2,3,3,20,20,3/4 Oak\r\n"), std::string::npos);
-  EXPECT_NE(csv.find("\r\nBatten (Bin),1,1 3/4,1.75,8,8,3/4 Oak\r\n"), std::string::npos);
-  // Then the sheets to buy, per material.
+  EXPECT_NE(csv.find("\r\nBatten Stock,1,4 1/8,4.125,96,96,3/4 Oak,,\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\r\nBatten (Wall),2,3,3,20,20,3/4 Oak,,\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\r\nBatten (Bin),1,1 3/4,1.75,8,8,3/4 Oak,,\r\n"), std::string::npos);
+  // Then the sheets per material, and the purchase, without prices here: no amounts, no total.
   EXPECT_TRUE(
-      csv.ends_with("\r\nSheets,1,96,96,48,48,\"1/8 Pine, \"\"clear\"\"\"\r\n"
-                    "Sheets,1,96,96,48,48,1/4 Ply\r\n"))
+      csv.ends_with("\r\nSheets,1,96,96,48,48,\"1/8 Pine, \"\"clear\"\"\",,\r\n"
+                    "Sheets,1,96,96,48,48,1/4 Ply,,\r\n"
+                    "Purchase,1,96,96,48,48,\"1/8 Pine, \"\"clear\"\"\",,\r\n"
+                    "Purchase,1,96,96,48,48,1/4 Ply,,\r\n"
+                    "Purchase,1,4 1/8,,96,96,3/4 Oak,,\r\n"))
       << csv;
 }
 

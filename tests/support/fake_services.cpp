@@ -58,6 +58,16 @@ std::optional<QString> FakeDialogs::chooseFolder(const QString& start) {
   return chosen;
 }
 
+std::optional<QString> FakeDialogs::openFile(const QString& caption, const QString& start,
+                                             const QString& filter) {
+  Q_UNUSED(filter);
+  shown.push_back({QStringLiteral("open"), caption, start});
+  if (onShow) onShow(shown.back());
+  const QString chosen = takeOr(openAnswers, QString());
+  if (chosen.isNull()) return std::nullopt;
+  return chosen;
+}
+
 std::optional<QString> FakeDialogs::saveFile(const QString& caption, const QString& proposed,
                                              const QString& filter) {
   Q_UNUSED(filter);

@@ -19,7 +19,8 @@
 namespace hm::test {
 
 struct ShownBox {
-  // "message", "confirm", "question", "warning", "error", "folder", "save", "print", "beep"
+  // "message", "confirm", "question", "warning", "error", "folder", "save", "open", "print",
+  // "beep"
   QString kind;
   QString caption;
   QString text;
@@ -34,6 +35,7 @@ class FakeDialogs final : public Dialogs {
   std::deque<ErrorBoxChoice> errorAnswers;  // default when empty: Ok
   std::deque<QString> folderAnswers;        // a null QString, or none left: cancelled
   std::deque<QString> saveAnswers;          // a null QString, or none left: cancelled
+  std::deque<QString> openAnswers;          // a null QString, or none left: cancelled
   bool printAnswer = true;                  // whether the pages "went to the printer"
   // What print() drew, as a PDF on the page layout it was given.
   QByteArray printedPdf;
@@ -49,6 +51,8 @@ class FakeDialogs final : public Dialogs {
   ErrorBoxChoice errorBox(const QString& title, const QString& text) override;
   std::optional<QString> chooseFolder(const QString& start) override;
   std::optional<QString> saveFile(const QString& caption, const QString& proposed,
+                                  const QString& filter) override;
+  std::optional<QString> openFile(const QString& caption, const QString& start,
                                   const QString& filter) override;
   bool print(const QString& title, const QPageLayout& layout,
              const std::function<void(QPagedPaintDevice&)>& paint) override;

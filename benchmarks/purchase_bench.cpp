@@ -1,0 +1,48 @@
+// The cheapest purchase of a full wall: 100 bins of 100 widths, every material (bins, dividers,
+// battens), three sheet sizes and three board lengths with prices.
+#include "core/project_record.h"
+#include "report/cutlist_report.h"
+#include "report/shopping_list.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+hm::COM_BINREC fullWall() {
+  hm::COM_BINREC record;
+  hm::BlankRecord(record);
+  record.COM_BINMAT = "Birch ply";
+  record.COM_BINTHK = "1/2";
+  record.COM_DIVMAT = "Hardboard";
+  record.COM_DIVTHK = "1/4";
+  record.COM_BATMAT = "Oak";
+  record.COM_BATTHK = "3/4";
+  for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < 10; ++c) record.COM_BINVALS[r][c] = 3.0f + 0.125f * (r * 10 + c);
+  }
+  return record;
+}
+
+hm::PurchaseSettings threeSizes() {
+  hm::PurchaseSettings settings;
+  const std::vector<hm::SheetOffer> sheets{
+      {96 * 64, 48 * 64, 5500}, {60 * 64, 60 * 64, 4200}, {48 * 64, 48 * 64, 3100}};
+  settings.catalogue.materials = {{"", sheets}};
+  settings.catalogue.boards = {{96 * 64, 725}, {120 * 64, 899}, {144 * 64, 1050}};
+  return settings;
+}
+
+void BM_CheapestPurchase100Bins(benchmark::State& state) {
+  const hm::COM_BINREC record = fullWall();
+  const hm::CutListReport lists = hm::computeReport(record);
+  const hm::PurchaseSettings settings = threeSizes();
+  for (auto _ : state) {
+    const hm::Purchase purchase = hm::purchaseOf(lists, settings);
+    benchmark::DoNotOptimize(purchase.sheets.size());
+  }
+}
+BENCHMARK(BM_CheapestPurchase100Bins)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

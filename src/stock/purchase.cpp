@@ -1,0 +1,339 @@
+#include "purchase.h"
+
+#include "measure/tape.h"
+#include "parts/entry_checks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace hm {
+namespace {
+
+// The saw's cut taken with every batten piece, as the batten stock counts it.
+constexpr std::int64_t kBattenKerf = 8;
+// A wall batten split into more pieces than this is not a batten anyone builds.
+constexpr std::int64_t kMostWallPieces = 1000;
+constexpr std::int64_t kNoCost = std::numeric_limits<std::int64_t>::max();
+
+// What a size costs when comparing: its price, or without one its area (length for boards), so
+// that the smaller stock wins when nothing is priced.
+std::int64_t costOf(const SheetOffer& s) {
+  return s.price >= 0 ? s.price : (s.length / 64) * (s.width / 64);
+}
+std::int64_t costOf(const BoardOffer& b) { return b.price >= 0 ? b.price : b.length / 64; }
+
+std::int64_t times(std::size_t count, std::int64_t each) {
+  const auto n = static_cast<std::int64_t>(count);
+  if (each != 0 && n > kNoCost / each) return kNoCost;
+  return n * each;
+}
+
+struct SheetChoice {
+  SheetPlan plan;
+  std::vector<std::size_t> sizeOf;
+  std::int64_t cost = kNoCost;
+};
+
+// The cheapest sheets for the parts: for now the cheapest single size, each laid out with
+// packSheets. To be replaced by the engine's packSheetSizes, which mixes sizes where that is
+// cheaper; its layouts then carry their size.
+SheetChoice cheapestSheetPlan(const std::vector<SheetOffer>& sizes, std::int64_t kerf,
+                              std::int64_t trim, bool rotate, const std::vector<SheetPart>& parts) {
+  SheetChoice best;
+  std::size_t bestTooLarge = std::numeric_limits<std::size_t>::max();
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const SheetOffer& s = sizes[i];
+    if (2 * trim >= s.length || 2 * trim >= s.width) continue;
+    SheetPlan plan = packSheets(SheetStock{s.length, s.width, kerf, trim, rotate}, parts);
+    const std::int64_t cost = times(plan.sheets.size(), costOf(s));
+    if (plan.tooLarge.size() < bestTooLarge ||
+        (plan.tooLarge.size() == bestTooLarge && cost < best.cost)) {
+      bestTooLarge = plan.tooLarge.size();
+      best.sizeOf.assign(plan.sheets.size(), i);
+      best.plan = std::move(plan);
+      best.cost = cost;
+    }
+  }
+  if (bestTooLarge == std::numeric_limits<std::size_t>::max()) {
+    // No size offered leaves anything once trimmed: nothing fits.
+    for (std::size_t i = 0; i < parts.size(); ++i) best.plan.tooLarge.push_back(i);
+    best.cost = 0;
+  }
+  return best;
+}
+
+struct BoardChoice {
+  BoardPlan boards;
+  std::vector<std::size_t> sizeOf;
+  std::int64_t cost = kNoCost;
+};
+
+// The cheapest boards for the pieces (each at most as long as the longest board): for now the
+// cheapest single length, counted with fewestBoards. To be replaced by the engine's
+// cheapestBoards, which mixes lengths where that is cheaper.
+BoardChoice cheapestBoardPlan(const std::vector<std::int64_t>& pieces,
+                              const std::vector<BoardOffer>& lengths) {
+  BoardChoice best;
+  if (pieces.empty()) {
+    best.cost = 0;
+    return best;
+  }
+  const std::int64_t longestPiece = *std::max_element(pieces.begin(), pieces.end());
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    if (lengths[i].length < longestPiece) continue;
+    BoardPlan plan = fewestBoards(pieces, lengths[i].length);
+    const std::int64_t cost = times(plan.size(), costOf(lengths[i]));
+    if (cost < best.cost) {
+      best.sizeOf.assign(plan.size(), i);
+      best.boards = std::move(plan);
+      best.cost = cost;
+    }
+  }
+  return best;
+}
+
+// A size text of the lists in 64ths, rounded up; 0 for nothing to cut. Throws ConversionError
+// like the lists for a text that is not a number.
+std::int64_t sixtyFourths(const std::string& text, const char* label) {
+  const double value = static_cast<double>(readLength(text, label)) * 64.0;
+  if (!(value > 0)) return 0;
+  if (value >= static_cast<double>(kLargestSheetSize)) return kLargestSheetSize;
+  return static_cast<std::int64_t>(std::ceil(value));
+}
+
+int quantityOf(const std::string& text) {
+  int quantity = 0;
+  const std::string_view t = trimBlanks(text);
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), quantity);
+  return ec == std::errc() && quantity > 0 ? quantity : 0;
+}
+
+const CutList* listNamed(const std::vector<NamedCutList>& lists, std::string_view name) {
+  for (const auto& [n, list] : lists) {
+    if (n == name) return &list;
+  }
+  return nullptr;
+}
+
+// The pieces that stay whole: a crosscut across the sheet at the far end of the parts, and a rip
+// beside them, each kept when it is at least kUsableLeftover both ways.
+void addOffcuts(const SheetLayout& layout, const SheetOffer& size, const SawSettings& saw,
+                std::vector<SheetLeftover>& into) {
+  if (layout.parts.empty()) return;
+  std::int64_t usedX = 0;
+  std::int64_t usedY = 0;
+  for (const PlacedPart& p : layout.parts) {
+    usedX = std::max(usedX, p.x + p.length);
+    usedY = std::max(usedY, p.y + p.width);
+  }
+  const SheetLeftover end{size.length - saw.trim - usedX - saw.kerf, size.width - 2 * saw.trim};
+  const SheetLeftover side{usedX - saw.trim, size.width - saw.trim - usedY - saw.kerf};
+  for (const SheetLeftover& o : {end, side}) {
+    if (o.length >= kUsableLeftover && o.width >= kUsableLeftover) into.push_back(o);
+  }
+}
+
+}  // namespace
+
+std::optional<std::int64_t> PurchaseLine::amount() const {
+  if (price < 0) return std::nullopt;
+  return times(quantity, price);
+}
+
+std::vector<PurchaseLine> purchaseLines(const Purchase& purchase) {
+  std::vector<PurchaseLine> lines;
+  for (const SheetBuy& b : purchase.sheets) {
+    for (std::size_t i = 0; i < b.sizes.size(); ++i) {
+      const auto n = static_cast<std::size_t>(std::count(b.sizeOf.begin(), b.sizeOf.end(), i));
+      if (n == 0) continue;
+      lines.push_back(PurchaseLine{b.material, false, "", n, b.sizes[i].length, b.sizes[i].width,
+                                   b.sizes[i].price});
+    }
+  }
+  if (purchase.boards) {
+    const BoardBuy& b = *purchase.boards;
+    for (std::size_t i = 0; i < b.sizes.size(); ++i) {
+      const auto n = static_cast<std::size_t>(std::count(b.sizeOf.begin(), b.sizeOf.end(), i));
+      if (n == 0) continue;
+      lines.push_back(
+          PurchaseLine{b.material, true, b.width, n, b.sizes[i].length, 0, b.sizes[i].price});
+    }
+  }
+  return lines;
+}
+
+std::optional<std::int64_t> purchaseTotal(const std::vector<PurchaseLine>& lines) {
+  if (lines.empty()) return std::nullopt;
+  std::int64_t total = 0;
+  for (const PurchaseLine& line : lines) {
+    const auto amount = line.amount();
+    if (!amount || *amount > kNoCost - total) return std::nullopt;
+    total += *amount;
+  }
+  return total;
+}
+
+SheetBuy buySheets(const std::string& material, const std::vector<SheetPart>& parts,
+                   const std::vector<SheetOffer>& sizes, const SawSettings& saw) {
+  SheetBuy buy{material, sizes, parts, {}, {}, {}};
+  SheetChoice choice = cheapestSheetPlan(sizes, saw.kerf, saw.trim, saw.rotate, parts);
+  buy.plan = std::move(choice.plan);
+  buy.sizeOf = std::move(choice.sizeOf);
+  for (std::size_t s = 0; s < buy.plan.sheets.size() && s < buy.sizeOf.size(); ++s) {
+    addOffcuts(buy.plan.sheets[s], sizes[buy.sizeOf[s]], saw, buy.offcuts);
+  }
+  return buy;
+}
+
+std::vector<WallSplit> wallSplits(std::int64_t length, std::int64_t longest,
+                                  std::int64_t studSpacing) {
+  const std::int64_t most = longest - kBattenKerf;  // the longest piece a board gives
+  if (length <= 0 || most <= 0) return {};
+  if (length <= most) return {WallSplit{length, {length}, true, 0}};
+  const std::int64_t fewest = (length + most - 1) / most;
+  if (fewest > kMostWallPieces) return {};
+  std::vector<WallSplit> splits;
+  auto fromJoints = [&](const std::vector<std::int64_t>& joints, bool onStuds) {
+    WallSplit split{length, {}, onStuds, 0};
+    std::int64_t from = 0;
+    for (const std::int64_t j : joints) {
+      if (j <= from || j >= length || j - from > most) return;
+      split.pieces.push_back(j - from);
+      from = j;
+    }
+    if (length - from > most) return;
+    split.pieces.push_back(length - from);
+    if (std::find_if(splits.begin(), splits.end(), [&](const WallSplit& s) {
+          return s.pieces == split.pieces;
+        }) == splits.end()) {
+      splits.push_back(std::move(split));
+    }
+  };
+  if (studSpacing > 0) {
+    // Joints spread evenly, each moved to a stud near it.
+    for (std::int64_t n = fewest; n <= fewest + 2; ++n) {
+      for (int mode = 0; mode < 3; ++mode) {
+        std::vector<std::int64_t> joints;
+        for (std::int64_t i = 1; i < n; ++i) {
+          const std::int64_t at = length / n * i + length % n * i / n;
+          std::int64_t stud = at / studSpacing;
+          if (mode == 0 && at % studSpacing * 2 >= studSpacing) ++stud;
+          if (mode == 2 && at % studSpacing != 0) ++stud;
+          joints.push_back(stud * studSpacing);
+        }
+        fromJoints(joints, true);
+      }
+    }
+    // Each piece as long as a board allows, ending on a stud.
+    std::vector<std::int64_t> joints;
+    for (std::int64_t at = 0; length - at > most;) {
+      const std::int64_t next = (at + most) / studSpacing * studSpacing;
+      if (next <= at) break;
+      joints.push_back(next);
+      at = next;
+    }
+    fromJoints(joints, true);
+  }
+  if (splits.empty()) {
+    // The studs are too far apart for the boards: equal pieces, joints wherever they fall.
+    std::vector<std::int64_t> joints;
+    for (std::int64_t i = 1; i < fewest; ++i) {
+      joints.push_back(length / fewest * i + length % fewest * i / fewest);
+    }
+    fromJoints(joints, false);
+  }
+  return splits;
+}
+
+BoardBuy buyBoards(std::vector<std::int64_t> pieces, std::int64_t wallLength, int wallCount,
+                   const std::vector<BoardOffer>& sizes, std::int64_t studSpacing) {
+  BoardBuy buy;
+  buy.sizes = sizes;
+  std::int64_t longest = 0;
+  for (const BoardOffer& b : sizes) longest = std::max(longest, b.length);
+  auto tooLong = std::stable_partition(pieces.begin(), pieces.end(),
+                                       [&](std::int64_t p) { return p <= longest; });
+  buy.tooLong.assign(tooLong, pieces.end());
+  pieces.erase(tooLong, pieces.end());
+
+  std::vector<WallSplit> splits;
+  if (wallCount > 0 && wallLength > 0) {
+    splits = wallSplits(wallLength, longest, studSpacing);
+    if (splits.empty()) buy.tooLong.insert(buy.tooLong.end(), wallCount, wallLength);
+  }
+  if (splits.empty()) splits.push_back(WallSplit{});  // no wall battens to place
+  BoardChoice best;
+  for (WallSplit& split : splits) {
+    std::vector<std::int64_t> all = pieces;
+    for (int row = 0; row < wallCount; ++row) {
+      for (const std::int64_t p : split.pieces) all.push_back(p + kBattenKerf);
+    }
+    BoardChoice choice = cheapestBoardPlan(all, sizes);
+    // The fewer pieces (joints) win when the cost is the same.
+    if (choice.cost < best.cost) {
+      best = std::move(choice);
+      buy.pieces = std::move(all);
+      split.count = wallCount;
+      if (split.pieces.size() > 1) {
+        buy.wall = split;
+      } else {
+        buy.wall.reset();
+      }
+    }
+  }
+  buy.boards = std::move(best.boards);
+  buy.sizeOf = std::move(best.sizeOf);
+  for (std::size_t b = 0; b < buy.boards.size() && b < buy.sizeOf.size(); ++b) {
+    std::int64_t end = sizes[buy.sizeOf[b]].length;
+    for (const std::size_t p : buy.boards[b]) end -= buy.pieces[p];
+    if (end >= kUsableLeftover) buy.ends.push_back(end);
+  }
+  return buy;
+}
+
+Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalogue& catalogue,
+                      const SawSettings& saw, const GrainRules& grain, std::int64_t studSpacing) {
+  Purchase purchase;
+  purchase.grain = grain;
+  std::vector<NamedCutList> binParts;
+  for (const auto& named : lists) {
+    if (std::find_if(kGrainKinds.begin(), kGrainKinds.end(),
+                     [&](const char* kind) { return named.first == kind; }) != kGrainKinds.end()) {
+      binParts.push_back(named);
+    }
+  }
+  for (const MaterialSheets& group : groupSheetParts(binParts, grain)) {
+    purchase.sheets.push_back(
+        buySheets(group.material, group.parts, sheetsFor(catalogue, group.material), saw));
+  }
+
+  const CutList* stock = listNamed(lists, "Batten Material");
+  if (!stock || stock->lines.empty()) return purchase;
+  std::vector<std::int64_t> pieces;
+  if (const CutList* bin = listNamed(lists, "Batten (Bin)")) {
+    for (const CutLine& line : bin->lines) {
+      const int quantity = quantityOf(line.quantity);
+      const std::int64_t piece = sixtyFourths(line.second, "Bin width");
+      if (quantity == 0 || piece == 0) continue;
+      pieces.insert(pieces.end(), static_cast<std::size_t>(quantity),
+                    std::min(piece + kBattenKerf, kLargestSheetSize));
+    }
+  }
+  std::int64_t wallLength = 0;
+  int wallCount = 0;
+  if (const CutList* wall = listNamed(lists, "Batten (Wall)"); wall && !wall->lines.empty()) {
+    wallCount = quantityOf(wall->lines.front().quantity);
+    wallLength = sixtyFourths(wall->lines.front().second, "Wall batten length");
+  }
+  BoardBuy boards =
+      buyBoards(std::move(pieces), wallLength, wallCount, catalogue.boards, studSpacing);
+  boards.material = std::string(trimBlanks(stock->detail));
+  boards.width = std::string(trimBlanks(stock->lines.front().first));
+  purchase.boards = std::move(boards);
+  return purchase;
+}
+
+}  // namespace hm
