@@ -391,7 +391,7 @@ BoardPlan firstFitDecreasing(const std::vector<std::int64_t>& pieces, std::int64
 }
 
 BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t board,
-                       std::size_t steps) {
+                       std::size_t steps, bool relax) {
   checkPieces(pieces, board);
   BoardCount result;
   result.plan = firstFitDecreasing(pieces, board);
@@ -416,7 +416,7 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     members.back().push_back(i);
   }
 
-  const Relaxation relaxed = relaxation(lengths, counts, board);
+  const Relaxation relaxed = relax ? relaxation(lengths, counts, board) : Relaxation{};
   result.lowerBound = std::max(result.lowerBound, relaxed.bound);
   if (result.plan.size() <= result.lowerBound) return result;
 
