@@ -33,7 +33,9 @@ TEST(PackCommand, PrintsEveryPlacedPartAsJson) {
       "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 0, \"length\": 10, \"width\": 2.5, "
       "\"rotated\": false},\n"
       "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 2.5, \"length\": 10, \"width\": 2.5, "
-      "\"rotated\": false}]}]}\n");
+      "\"rotated\": false}],\n"
+      "   \"cuts\": [\n"
+      "    {\"x1\": 0, \"y1\": 2.5, \"x2\": 10, \"y2\": 2.5}]}]}\n");
   EXPECT_EQ(run.err, "");
 }
 
