@@ -472,19 +472,24 @@ std::int64_t clampedCost(Wide cost) {
                                                           : static_cast<std::int64_t>(cost);
 }
 
-}  // namespace
-
-SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
-                     std::size_t mostRounds) {
+SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& parts,
+                     std::size_t mostRounds, std::size_t budget) {
   const Region region = usable(stock);
   SheetPlan plan;
   const std::vector<Item> items = itemsOf(stock, parts, region, &plan.tooLarge);
   if (items.empty()) return plan;
   plan.lowerBound = lowerBoundOf(typesOf(items), region);
-  plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, kWorkBudget);
+  plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, budget);
   plan.cost = clampedCost(Wide{stock.length} * stock.width *
                           static_cast<std::int64_t>(plan.sheets.size()));
   return plan;
+}
+
+}  // namespace
+
+SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
+                     std::size_t mostRounds) {
+  return packWithin(stock, parts, mostRounds, kWorkBudget);
 }
 
 std::size_t sheetLowerBound(const SheetStock& stock, const std::vector<SheetPart>& parts) {
@@ -502,6 +507,7 @@ struct SizeChoice {
   std::vector<SheetStock> stocks;
   const std::vector<SheetPart>& parts;
   std::vector<std::vector<bool>> fits;  // [part][size]
+  std::size_t budget = kWorkBudget;     // for each layout
 
   // The parts of `counts` that fit size `s` laid out on it, as sheets of that size whose part
   // indices are the caller's.
@@ -515,7 +521,7 @@ struct SizeChoice {
       index.push_back(i);
     }
     if (some.empty()) return {};
-    SheetPlan plan = packSheets(stocks[s], some, rounds);
+    SheetPlan plan = packWithin(stocks[s], some, rounds, budget);
     for (SheetLayout& sheet : plan.sheets) {
       sheet.size = s;
       for (PlacedPart& p : sheet.parts) p.part = index[p.part];
@@ -662,14 +668,31 @@ SheetPlan packSheetSizes(const std::vector<SheetSize>& sizes, std::int64_t kerf,
 
   // Candidates: every size alone that takes every part, each part on its cheapest area, and
   // sheet by sheet the best value; each improved, the cheapest kept.
+  // Many parts get the one candidate that lays each part out once, so that the work stays that of
+  // one layout whatever the number of sizes.
   std::vector<std::vector<SheetLayout>> candidates;
-  for (std::size_t s = 0; s < sizes.size(); ++s) {
-    bool all = true;
-    for (std::size_t i = 0; i < parts.size(); ++i) all = all && (counts[i] == 0 || choice.fits[i][s]);
-    if (all) candidates.push_back(choice.layOutOn(s, counts, mostRounds));
+  if (total > kAllSpotsUpTo) {
+    choice.budget = kWorkBudget / sizes.size();
+    candidates.push_back(choice.byCheapestArea(counts, 0));
+  } else {
+    // Each size alone, each by its cheapest area, both improved: about 3 layouts a size.
+    choice.budget = kWorkBudget / (3 * sizes.size());
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      bool all = true;
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        all = all && (counts[i] == 0 || choice.fits[i][s]);
+      }
+      if (all) candidates.push_back(choice.layOutOn(s, counts, mostRounds));
+    }
+    candidates.push_back(choice.improved(choice.byCheapestArea(counts, 0), mostRounds));
+    if (total <= 300 && sizes.size() <= 4) {
+      // Sheet by sheet: many small layouts, each given a small share.
+      choice.budget = kWorkBudget / (4 * sizes.size() * 60);
+      std::vector<SheetLayout> greedy = choice.greedy(counts, 60);
+      choice.budget = kWorkBudget / (3 * sizes.size());
+      candidates.push_back(choice.improved(std::move(greedy), mostRounds));
+    }
   }
-  candidates.push_back(choice.improved(choice.byCheapestArea(counts, 0), mostRounds));
-  if (total <= 1000) candidates.push_back(choice.improved(choice.greedy(counts, 60), mostRounds));
   std::size_t best = 0;
   for (std::size_t c = 1; c < candidates.size(); ++c) {
     const Wide a = choice.cost(candidates[c]), b = choice.cost(candidates[best]);
