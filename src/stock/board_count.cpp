@@ -14,6 +14,8 @@ namespace {
 
 __extension__ using Wide = __int128;
 
+constexpr std::size_t kMostSearchedLengths = 512;
+
 void checkPieces(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   for (const std::int64_t p : pieces) {
     if (p <= 0 || p > board) {
@@ -466,7 +468,13 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     }
   }
 
-  // Aimed at the bound: when no plan has that many boards, the bound rises by one.
+  // Aimed at the bound: when no plan has that many boards, the bound rises by one. The search
+  // goes as deep as there are lengths and remembers states by their counts: with very many
+  // lengths (strips of a sheet layout, never a wall of bins) it is not tried.
+  if (lengths.size() > kMostSearchedLengths) {
+    result.proven = false;
+    return result;
+  }
   ExactSearch search(lengths, board, steps);
   for (std::size_t target = result.lowerBound; target < result.plan.size(); ++target) {
     std::vector<std::vector<int>> boards;

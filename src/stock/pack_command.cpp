@@ -280,9 +280,21 @@ void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ost
   std::ostringstream out;
   const bool unpriced = std::all_of(instance.sizes.begin(), instance.sizes.end(),
                                     [](const SheetSize& size) { return size.price < 0; });
+  std::string cost = scaledText(plan.cost, 100);
+  if (unpriced) {
+    // The area bought, added up here since in fine units it can pass what the plan's cost holds.
+    __extension__ using Wide = __int128;
+    Wide area = 0;
+    for (const SheetLayout& sheet : plan.sheets) {
+      const SheetSize& size = instance.sizes.at(sheet.size);
+      area += Wide{size.length} * size.width;
+    }
+    const Wide unit = Wide{s} * s;
+    const std::string fraction = scaledText(static_cast<std::int64_t>(area % unit), s * s);
+    cost = std::to_string(static_cast<long long>(area / unit)) + fraction.substr(1);
+  }
   out << "{\"sheets\": " << plan.sheets.size() << ", \"lowerBound\": " << plan.lowerBound
-      << ", \"cost\": " << (unpriced ? scaledText(plan.cost, s * s) : scaledText(plan.cost, 100))
-      << ", \"layouts\": [";
+      << ", \"cost\": " << cost << ", \"layouts\": [";
   for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
     const SheetSize& size = instance.sizes.at(plan.sheets[i].size);
     out << (i ? ",\n  " : "\n  ") << "{\"length\": " << scaledText(size.length, s)

@@ -53,7 +53,7 @@ struct SheetPlan {
   std::vector<SheetLayout> sheets;
   std::vector<std::size_t> tooLarge;  // parts that fit no sheet, by index; none of them placed
   std::size_t lowerBound = 0;         // no plan has fewer sheets
-  std::int64_t cost = 0;              // the sheets' prices added up (see SheetSize)
+  std::int64_t cost = 0;  // the sheets' prices added up (see SheetSize), at most INT64_MAX
 };
 
 // A sheet size on offer. The price is in the currency's smallest unit (cents); -1: no price, the

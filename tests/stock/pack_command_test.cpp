@@ -61,6 +61,11 @@ TEST(PackCommand, SeveralSizesPricesAndPartsThatKeepTheirGrain) {
   EXPECT_EQ(area.substr(0, area.find("\"layouts\"")),
             "{\"sheets\": 1, \"lowerBound\": 1, \"cost\": 16, ");
 
+  // In fine units the area bought passes what a 64-bit count holds; it is still told exactly.
+  const std::string fine = pack("sheet 96 48\nkerf 0.000001\npart 96 48 2100\n").out;
+  EXPECT_EQ(fine.substr(0, fine.find("\"layouts\"")),
+            "{\"sheets\": 2100, \"lowerBound\": 2100, \"cost\": 9676800, ");
+
   // A kept part that would fit turned is refused by name, and told apart from one too large.
   const PackRun grain = pack("sheet 96 48\noriented 40 90 1 Door\npart 100 100 1 Top\n");
   EXPECT_EQ(grain.status, 2);
