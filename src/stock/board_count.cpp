@@ -304,6 +304,10 @@ class ExactSearch {
     std::vector<int> pattern(left.size(), 0);
     pattern[t0] = 1;
     --left[t0];
+    // What the pieces of each length and beyond could fill at most, for cutting off fillings that
+    // would waste more than the target leaves.
+    suffix_.assign(left.size() + 1, 0);
+    for (std::size_t t = left.size(); t-- > 0;) suffix_[t] = suffix_[t + 1] + lengths_[t] * left[t];
     enumerate(left, t0, board_ - lengths_[t0], slack, pattern, fillings);
     ++left[t0];
     std::stable_sort(fillings.begin(), fillings.end(),
@@ -329,6 +333,7 @@ class ExactSearch {
                  std::vector<int>& pattern, std::vector<Filling>& out) {
     if (exhausted()) return;
     while (t < left.size() && (left[t] == 0 || lengths_[t] > room)) ++t;
+    if (room - suffix_[t] > slack) return;  // even every piece left would waste too much
     if (t == left.size()) {
       // Maximal: nothing left, of any length, fits in what the board has over.
       for (std::size_t u = 0; u < left.size(); ++u) {
@@ -354,6 +359,7 @@ class ExactSearch {
   std::size_t steps_;
   std::size_t nodes_ = 0;
   std::unordered_map<std::string, std::size_t> failed_;
+  std::vector<std::int64_t> suffix_;  // for the board being filled
 };
 
 }  // namespace
