@@ -175,8 +175,8 @@ Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vecto
     rows.push_back(row);
   }
   std::vector<double> y(m, 0.0);
-  for (int round = 0; round < 60; ++round) {
-    // Tableau: the rows, their slacks, right-hand side 1; Bland's rule, so that it cannot cycle.
+  for (int round = 0; round < 25; ++round) {
+    // Tableau: the rows, their slacks, right-hand side 1.
     const std::size_t r = rows.size(), cols = m + r;
     std::vector<std::vector<double>> tab(r + 1, std::vector<double>(cols + 1, 0.0));
     std::vector<std::size_t> basis(r);
@@ -188,11 +188,13 @@ Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vecto
     }
     for (std::size_t j = 0; j < m; ++j) tab[r][j] = -static_cast<double>(counts[j]);
     for (int pivots = 0; pivots < 5000; ++pivots) {
+      // The most negative reduced cost (Dantzig), falling back to the first (Bland) after many
+      // pivots, so that a degenerate cycle cannot last.
       std::size_t enter = cols;
       for (std::size_t j = 0; j < cols; ++j) {
-        if (tab[r][j] < -1e-9) {
+        if (tab[r][j] < -1e-9 && (enter == cols || tab[r][j] < tab[r][enter])) {
           enter = j;
-          break;
+          if (pivots > 1000) break;
         }
       }
       if (enter == cols) break;
@@ -331,7 +333,7 @@ class ExactSearch {
   // waste stays within `slack`.
   void enumerate(std::vector<int>& left, std::size_t t, std::int64_t room, std::int64_t slack,
                  std::vector<int>& pattern, std::vector<Filling>& out) {
-    if (exhausted()) return;
+    if (++nodes_ > steps_) return;
     while (t < left.size() && (left[t] == 0 || lengths_[t] > room)) ++t;
     if (room - suffix_[t] > slack) return;  // even every piece left would waste too much
     if (t == left.size()) {
