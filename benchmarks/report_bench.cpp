@@ -1,5 +1,7 @@
-// What the shop report costs: a full wall of 100 bins of 100 widths, gathered and written as PDF.
+// What the shop packet costs: a full wall of 100 bins of 100 widths, gathered and written as PDF
+// (lists, sheet diagrams with labels and cuts), and its part labels.
 #include "core/project_record.h"
+#include "report/part_labels.h"
 #include "report/report_pages.h"
 #include "report/shop_report.h"
 
@@ -44,6 +46,21 @@ void BM_ShopReportLayout100Bins(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShopReportLayout100Bins)->Unit(benchmark::kMillisecond);
+
+// One label per part on the sheets of that wall (about 500), on Letter label sheets.
+void BM_PartLabelsPdf100Bins(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("labels.pdf")).toStdString();
+  const hm::COM_BINREC record = fullWall();
+  for (auto _ : state) {
+    const hm::ShopReport report =
+        hm::gatherShopReport(record, hm::ShowSpecs(record), "Full wall", "2026-12-12", "4.25");
+    const auto labels = hm::partLabels(report.lists, report.projectName);
+    if (hm::writeLabelsPdf(path, labels, hm::Paper::Letter)) state.SkipWithError("not written");
+    state.counters["labels"] = static_cast<double>(labels.size());
+  }
+}
+BENCHMARK(BM_PartLabelsPdf100Bins)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -84,12 +84,12 @@ void checkBins(const BinWidths& widths, const BinsRequired& bins) {
   }
   HM_FUZZ_CHECK(counted == cells, "every bin counted once");
 
-  // The sorting must not change the widths shown: each entry keeps the text of its bins (only
-  // the group of widths that cannot be written, "0", is shown empty).
+  // The sorting must not change the widths shown: each entry keeps the text of its bins, the
+  // width to the nearest 64th (only widths that no text can hold, "0", are shown empty).
   for (const auto& row : widths) {
     for (float w : row) {
       if (!(w > 0.0f)) continue;
-      const std::string text = FloatToFraction(w);
+      const std::string text = sizeText(w);
       const std::string shown = text == "0" ? std::string() : text;
       HM_FUZZ_CHECK(std::any_of(bins.begin(), bins.end(),
                                 [&](const BinEntry& e) { return e.width == shown; }),
@@ -181,13 +181,15 @@ std::optional<std::vector<std::size_t>> csvShape(std::string_view csv) {
 void checkReport(const CutListReport& report) {
   std::size_t lines = 0;
   for (const ReportPart& part : report.parts) lines += part.list.lines.size();
-  // "Sheets", then per material its heading, each sheet with its lines, the parts too large; or
-  // one line saying there is nothing; and the closing empty line.
-  std::size_t sheetLines = 2 + (report.sheets.empty() ? 1 : 0);
+  // "Sheets", then what the layouts assumed, per material its heading, each sheet with its lines,
+  // its cuts and its offcuts, the parts too large; or one line saying there is nothing; and the
+  // closing empty line.
+  std::size_t sheetLines = 2 + 1;
   for (const MaterialSheets& m : report.sheets) {
     sheetLines += 1 + tooLargeLines(m).size();
     for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
-      sheetLines += 1 + sheetPartLines(m, s).size();
+      sheetLines += 1 + sheetPartLines(m, s).size() +
+                    cutSteps(sheetCuts(m, s, report.stock)).size() + 1;
     }
   }
 
@@ -203,7 +205,7 @@ void checkReport(const CutListReport& report) {
   writeCsvReport(report, csv);
   const std::optional<std::vector<std::size_t>> shape = csvShape(csv.str());
   HM_FUZZ_CHECK(shape.has_value(), csv.str());
-  HM_FUZZ_CHECK(shape->size() == 1 + report.bins.size() + lines, csv.str());
+  HM_FUZZ_CHECK(shape->size() == 1 + report.bins.size() + lines + report.sheets.size(), csv.str());
   // Each size comes as its tape text and as a decimal: seven fields a row.
   HM_FUZZ_CHECK(std::all_of(shape->begin(), shape->end(), [](std::size_t n) { return n == 7; }),
                 csv.str());

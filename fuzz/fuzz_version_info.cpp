@@ -18,13 +18,12 @@ using namespace hm;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-// Four fields of ASCII digits. A negative field comes out short, even empty ("-10000" gives
-// nothing), as the normalisation has always done it; only its characters are checked here.
+// Four fields of four ASCII digits each, so that two versions compare as plain texts.
 bool normalisedVersion(const QString& version) {
   const QStringList fields = version.split(QLatin1Char('.'));
   if (fields.size() != 4) return false;
   for (const QString& field : fields) {
-    if (field.size() > 10) return false;
+    if (field.size() != 4) return false;
     for (QChar c : field) {
       if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     }

@@ -133,6 +133,56 @@ def versions():
         write("fuzz_version_info", name, text)
     write("fuzz_version_info", "bad-utf8", b"9.0.0.0\n\xffSetup\xc0\xaf.exe\n")
     write("fuzz_version_info", "nul", b"9.0.0.0\nSetup\x00.exe\n")
+    write("fuzz_version_info", "out-of-range", "10000.0.0.0\nSetup.exe\n")
+    write("fuzz_version_info", "minus-one", "-1.0.0.0\nSetup.exe\n")
+
+
+def packs():
+    files = {
+        "example": "# two shelves\nsheet 10 5\npart 10 2.5 2 Shelf  board  # names may hold blanks\n",
+        "decimals": "sheet 96 48.5\nkerf 0.125\ntrim 0.25\nrotate no\npart 23.875 11.5 30 A\n",
+        "too-large": "sheet 10 5\npart 11 6 1 Big\npart 2 2 3 Small\n",
+        "rotate": "sheet 20 10\nrotate yes\npart 9 18 2 Tall\n",
+        "nonsense": "sheet -1 x\npart 1e9 0 -3\nrotate maybe\n",
+        "empty": "",
+        "quotes": "sheet 10 10\npart 1 1 1 \"q\" \\ back\tslash\n",
+        "crlf": "sheet 10 5\r\npart 2 2 2 P\r\n",
+    }
+    for name, text in files.items():
+        write("fuzz_pack_instance", name, text)
+    write("fuzz_pack_instance", "bad-utf8", b"sheet 10 5\npart 2 2 1 Sh\xff\xfelf\xc0\xaf\xed\xa0\x80\n")
+
+
+def settings():
+    files = {
+        "empty": "",
+        "typed": '{"Stock": {"SheetLength": "96", "SheetWidth": "48", "Kerf": "1/8", "Trim": "0",'
+                 ' "Rotate": 1}, "Report": {"Paper": "a4"}, "Data": {"Path": "/home/u/wall"}}',
+        "numbers": '{"Stock": {"SheetLength": 60, "SheetWidth": 30.5, "Kerf": 1e300, "Trim": -0.0}}',
+        "words": '{"Stock": {"SheetLength": true, "SheetWidth": null, "Kerf": [], "Trim": {}}}',
+        "huge-trim": '{"Stock": {"SheetLength": "10", "SheetWidth": "10", "Trim": "5"}}',
+        "not-an-object": "[1, 2, 3]",
+        "cut": '{"Stock": {"SheetLength": "9',
+        "nested": '{"Stock": {"Stock": {"Stock": {}}}, "": {"": ""}}',
+    }
+    for name, text in files.items():
+        write("fuzz_settings_file", name, text)
+    write("fuzz_settings_file", "bad-utf8", b'{"Stock": {"SheetLength": "\xff\xfe"}}')
+
+
+def error_logs():
+    files = {
+        "entries": "2024-03-05 14:07 qvl_privs InitAll Temp folder\n2024-03-05 14:08 qvl_inst UpdateNow x\n",
+        "crlf": "a\r\nb\r\n\r\nc",
+        "cr-only": "a\rb\rc\r",
+        "controls": "esc \x1b[2J bell \x07 del \x7f c1 \u0085\n",
+        "empty": "",
+        "bom": "\ufefffirst\nsecond\n",
+        "many-lines": "\n" * 2100,
+    }
+    for name, text in files.items():
+        write("fuzz_error_log", name, text)
+    write("fuzz_error_log", "nul-and-bad-utf8", b"a\x00b\xff\xc0\xaf\n\xed\xa0\x80\n")
 
 
 if __name__ == "__main__":
@@ -140,3 +190,6 @@ if __name__ == "__main__":
     tapes()
     rows()
     versions()
+    packs()
+    settings()
+    error_logs()

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -168,10 +169,43 @@ QString projectLockPath(const QString& projectPath) {
   return project.dir().filePath(QLatin1Char('.') + project.fileName() + QStringLiteral(".lock"));
 }
 
+namespace {
+
+// A copy that is taking a lock writes its owner right after making the file; a lock without a
+// readable owner is left alone for this long, then counts as a crashed copy's.
+constexpr qint64 kLockBeingWrittenMs = 5000;
+
+// Clears the way for a lock that no running copy can hold: a link in its place (never followed,
+// whatever it points to), or a file whose owner cannot be read (what a power cut right after
+// making it leaves). A lock with a readable owner is left to QLockFile, which takes it over only
+// when that owner is no longer running.
+void clearUnownedLock(QLockFile& lock, const QString& path) {
+  const QFileInfo info(path);
+  if (info.isSymLink()) {
+    QFile::remove(path);  // removes the link itself
+    return;
+  }
+  if (!info.isFile()) return;
+  qint64 pid = 0;
+  QString host;
+  QString app;
+  if (lock.getLockInfo(&pid, &host, &app) && pid > 0) return;
+  const QDateTime changed = info.lastModified();
+  if (changed.isValid() &&
+      changed.msecsTo(QDateTime::currentDateTime()) < kLockBeingWrittenMs) {
+    return;
+  }
+  QFile::remove(path);
+}
+
+}  // namespace
+
 std::unique_ptr<QLockFile> lockProject(const QString& projectPath) {
-  auto lock = std::make_unique<QLockFile>(projectLockPath(projectPath));
+  const QString path = projectLockPath(projectPath);
+  auto lock = std::make_unique<QLockFile>(path);
   // Only a dead owner makes a lock stale: a project may stay open for days.
   lock->setStaleLockTime(0);
+  clearUnownedLock(*lock, path);
   if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) return nullptr;
   return lock;
 }

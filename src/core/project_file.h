@@ -16,7 +16,9 @@ namespace hm {
 QString projectLockPath(const QString& projectPath);
 
 // Takes the project for this copy while the returned lock lives; nothing when another running
-// copy holds it. A lock left by a copy that ended without releasing it (a crash) is taken over.
+// copy holds it. A lock left by a copy that ended without releasing it (a crash) is taken over, and
+// so is one whose owner cannot be read (older than a few seconds) or a link in the lock's place,
+// which is removed and never followed.
 // Where no lock can be made at all (a folder this user may not write), the lock returned holds
 // nothing: the project is not open elsewhere, and saving will tell what is wrong.
 std::unique_ptr<QLockFile> lockProject(const QString& projectPath);

@@ -2,16 +2,20 @@
 
 #include "core/app_version.h"
 #include "core/com_state.h"
+#include "core/settings_store.h"
 #include "measure/edit_tape.h"
 #include "parts/entry_checks.h"
+#include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/services.h"
 #include "report/cutlist_report.h"
+#include "report/part_labels.h"
 #include "report/report_pages.h"
 #include "stock/batten_stock.h"
 #include "tfm_sheet_layouts.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -222,6 +226,7 @@ Tfm_CutList::Tfm_CutList()
   buildControls(client());
   buildTabOrder();
   buildReportMenus();
+  buildPaperMenu();
   buildStockMenu();
   setChanged(true);
   guarded([this] { FormCreate(); });
@@ -430,8 +435,11 @@ void Tfm_CutList::buildReportMenus() {
                    &Tfm_CutList::miPrintClick);
   miExportPdf = action("miExportPdf", QStringLiteral("Export PDF..."),
                        QKeySequence(Qt::CTRL | Qt::Key_E), &Tfm_CutList::miExportPdfClick);
+  miPrintLabels = action("miPrintLabels", QStringLiteral("Print Labels..."), QKeySequence(),
+                         &Tfm_CutList::miPrintLabelsClick);
   miFile->insertAction(miExit, miPrint);
   miFile->insertAction(miExit, miExportPdf);
+  miFile->insertAction(miExit, miPrintLabels);
   miFile->insertSeparator(miExit);
   miEdit = new QMenu(QStringLiteral("Edit"), this);
   miEdit->setObjectName(QStringLiteral("miEdit"));
@@ -532,7 +540,13 @@ void Tfm_CutList::measurementExit(QLineEdit* edit, std::string COM_BINREC::*fiel
 }
 
 void Tfm_CutList::materialExit(QLineEdit* edit, std::string COM_BINREC::*field) {
-  storeEntry(edit->text(), field, 20);
+  // Cut to the record's room it would come back shorter than typed, without a word.
+  if (const auto problem = materialProblem(textOf(edit))) {
+    services().dialogs->message(QString::fromStdString(*problem));
+    focusEdit(edit);
+    return;
+  }
+  storeEntry(edit->text(), field, kMaterialRoom);
 }
 
 void Tfm_CutList::edBinHighExit() { measurementExit(edBinHigh, &COM_BINREC::COM_BINHIGH, true); }
@@ -564,7 +578,15 @@ void Tfm_CutList::edDivMatExit() { materialExit(edDivMat, &COM_BINREC::COM_DIVMA
 void Tfm_CutList::edBatMatExit() { materialExit(edBatMat, &COM_BINREC::COM_BATMAT); }
 
 bool Tfm_CutList::EditsPass() {
-  const SpecCheck check = hm::EditsPass(currentSpecs());
+  SpecCheck check = hm::EditsPass(currentSpecs());
+  if (check.passed()) {
+    // A part that would come out with no size stops here, at the field to change; a text that
+    // is not a number is left to the lists, which stop where they first read it.
+    try {
+      check = partSizesPass(currentSpecs(), bins_);
+    } catch (const HandlerError&) {
+    }
+  }
   if (check.passed()) return true;
   services().dialogs->message(QString::fromStdString(check.message));
   const std::string_view name = specFieldEdit(*check.failed);
@@ -594,6 +616,45 @@ void Tfm_CutList::btnDoCalcsClick() {
   showList(lbBattenB, meBattenB, ShowBatB(specs, bins_));
   COM_BINFILE.store(COM_BINDATA);
   setChanged(false);
+}
+
+void Tfm_CutList::buildPaperMenu() {
+  // The paper of the report and the labels, kept in the settings (Report / Paper); "by the
+  // system's region" leaves it empty, so that the paper follows the locale.
+  miPaper = new QMenu(QStringLiteral("Paper"), this);
+  miPaper->setObjectName(QStringLiteral("miPaper"));
+  auto* group = new QActionGroup(miPaper);
+  const struct {
+    const char* name;
+    const char* caption;
+    const char* value;
+  } papers[] = {{"miPaperLetter", "Letter", "letter"},
+                {"miPaperA4", "A4", "a4"},
+                {"miPaperSystem", "By the System's Region", ""}};
+  for (const auto& paper : papers) {
+    QAction* a = miPaper->addAction(QString::fromLatin1(paper.caption));
+    a->setObjectName(QString::fromLatin1(paper.name));
+    a->setCheckable(true);
+    group->addAction(a);
+    const QString value = QString::fromLatin1(paper.value);
+    connect(a, &QAction::triggered, this, [value] {
+      guarded([&] { SetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), value); });
+    });
+  }
+  // Ticks the paper stored now, which another window may have changed.
+  connect(miPaper, &QMenu::aboutToShow, this, [this] {
+    guarded([this] {
+      const QString stored =
+          GetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QString()).trimmed().toLower();
+      const auto known = paperFromName(stored.toStdString());
+      const char* name = !known                ? "miPaperSystem"
+                         : *known == Paper::A4 ? "miPaperA4"
+                                               : "miPaperLetter";
+      if (auto* a = miPaper->findChild<QAction*>(QString::fromLatin1(name))) a->setChecked(true);
+    });
+  });
+  miFile->insertMenu(miExit, miPaper);
+  miFile->insertSeparator(miExit);
 }
 
 void Tfm_CutList::buildStockMenu() {
@@ -647,6 +708,26 @@ void Tfm_CutList::miPrintClick() {
       [this, &report](QPagedPaintDevice& printer) {
         guarded([&] {
           if (!paintReport(printer, report)) {
+            services().dialogs->message(QStringLiteral("The printer could not be drawn on."));
+          }
+        });
+      });
+}
+
+void Tfm_CutList::miPrintLabelsClick() {
+  if (!listsOnShow()) return;
+  const ShopReport report = shopReport();
+  const std::vector<PartLabelText> labels = partLabels(report.lists, report.projectName);
+  if (labels.empty()) {
+    services().dialogs->message(QStringLiteral("There are no parts on sheets to label."));
+    return;
+  }
+  const Paper paper = preferredPaper(QLocale::system());
+  services().dialogs->print(
+      QStringLiteral("Part Labels: ") + COM_PRJNAME, labelPageLayout(paper),
+      [&labels, paper](QPagedPaintDevice& printer) {
+        guarded([&] {
+          if (!paintLabels(printer, labels, labelSheetOf(paper))) {
             services().dialogs->message(QStringLiteral("The printer could not be drawn on."));
           }
         });

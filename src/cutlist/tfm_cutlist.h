@@ -69,6 +69,8 @@ class Tfm_CutList : public WorkWindow {
   // brings the lists up to date as btnDoCalcs does, and does nothing more when that is refused.
   void miPrintClick();
   void miExportPdfClick();
+  // File > Print Labels...: one label per part on the sheets, on the label sheets of the paper.
+  void miPrintLabelsClick();
   void miCopyListsClick();
 
   // Whether the record has changed since the lists were last computed and written (red), or not
@@ -133,6 +135,8 @@ class Tfm_CutList : public WorkWindow {
   QListWidget* lsSort = nullptr;
   QAction* miPrint = nullptr;
   QAction* miExportPdf = nullptr;
+  QAction* miPrintLabels = nullptr;
+  QMenu* miPaper = nullptr;  // File > Paper: Letter, A4 or by the system's region
   QMenu* miEdit = nullptr;
   QAction* miCopyLists = nullptr;
 
@@ -147,6 +151,7 @@ class Tfm_CutList : public WorkWindow {
   void buildTabOrder();
   void buildStockMenu();
   void buildReportMenus();
+  void buildPaperMenu();
   // Brings the lists on show up to date with the bin specification; false when that was refused
   // (the user has been told why).
   bool listsOnShow();

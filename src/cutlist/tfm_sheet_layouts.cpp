@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace hm {
 namespace {
@@ -62,33 +63,60 @@ void SheetCanvas::paintEvent(QPaintEvent*) {
 int SheetCanvas::layOut(QPainter* painter, int width) const {
   int y = kMargin;
   if (!sheets_ || stock_.length <= 0 || stock_.width <= 0) return y;
-  // The drawing takes two thirds of the width, the list of its parts the rest.
+  // The drawing takes two thirds of the width, the list of its parts the rest. Labels stay at
+  // 9 pixels or more; a part too small for its identifier gets it under the sheet.
+  const DiagramStyle style{9, 12};
   const int drawWidth = std::max(200, (width - 3 * kMargin) * 2 / 3);
-  const int drawHeight =
-      static_cast<int>(static_cast<double>(drawWidth) * static_cast<double>(stock_.width) /
-                       static_cast<double>(stock_.length));
   const int listLeft = kMargin + drawWidth + kMargin;
   QFont bold = font();
   bold.setBold(true);
-  auto line = [&](int x, const QString& s, const QFont& f) {
+  // A line of text, wrapped between words into the room from `x` to the right margin.
+  auto line = [&](int x, const QString& s, const QFont& f, const QColor& colour = Qt::black) {
+    const QRect room(x, y, std::max(40, width - x - kMargin), 10000);
+    const QRect need = QFontMetrics(f).boundingRect(room, Qt::TextWordWrap, s);
+    const int h = std::max(kLine, need.height() + 2);
     if (painter) {
       painter->setFont(f);
-      painter->drawText(QRect(x, y, width - x - kMargin, kLine), Qt::AlignLeft | Qt::AlignVCenter,
-                        s);
+      painter->setPen(colour);
+      painter->drawText(QRect(x, y, room.width(), h),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, s);
     }
-    y += kLine;
+    y += h;
   };
   for (const MaterialSheets& m : *sheets_) {
-    line(kMargin, text(sheetHeading(m, stock_)), bold);
+    line(kMargin,
+         text(sheetHeading(m, stock_)) + QStringLiteral(", ") + text(materialUseText(m, stock_)) +
+             QStringLiteral(" used"),
+         bold);
     for (const std::string& tooLarge : tooLargeLines(m)) {
-      line(kMargin, QStringLiteral("Too large for the sheet: ") + text(tooLarge), font());
+      line(kMargin, QStringLiteral("Too large for the sheet: ") + text(tooLarge), bold,
+           QColor(0xA0, 0x10, 0x10));
     }
     for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
       y += kMargin / 2;
-      line(kMargin, QStringLiteral("Sheet %1 of %2").arg(s + 1).arg(m.plan.sheets.size()), bold);
+      line(kMargin,
+           QStringLiteral("Sheet %1 of %2").arg(s + 1).arg(m.plan.sheets.size()) +
+               QStringLiteral(" \u2013 ") + text(sheetUseText(m, s, stock_)) +
+               QStringLiteral(" used"),
+           bold);
       const int top = y;
-      if (painter) drawSheet(*painter, m, s, stock_, QRectF(kMargin, top, drawWidth, drawHeight));
+      const int drawHeight =
+          static_cast<int>(std::ceil(sheetDiagramHeight(m, s, stock_, drawWidth, style)));
+      const std::vector<SheetCut> cuts = sheetCuts(m, s, stock_);
+      if (painter) {
+        std::vector<DiagramMark> marks;
+        for (std::size_t i = 0; i < cuts.size(); ++i) {
+          marks.push_back({cuts[i].x1, cuts[i].y1, cuts[i].x2, cuts[i].y2, std::to_string(i + 1)});
+        }
+        painter->setFont(font());
+        drawSheet(*painter, m, s, stock_, QRectF(kMargin, top, drawWidth, drawHeight), style,
+                  marks);
+      }
       for (const std::string& part : sheetPartLines(m, s)) line(listLeft, text(part), font());
+      // The cut sequence, numbered as on the drawing, and what is left worth keeping.
+      y += kLine / 2;
+      for (const CutStep& step : cutSteps(cuts)) line(listLeft, text(step.line()), font());
+      line(listLeft, text(offcutsLine(sheetOffcuts(m, s, stock_))), font());
       y = std::max(y, top + drawHeight) + kMargin;
     }
     y += kMargin;
@@ -210,6 +238,8 @@ void Tfm_SheetLayouts::relayout() {
   QStringList summary;
   for (const MaterialSheets& m : layouts_) summary << text(sheetHeading(m, stock));
   if (summary.isEmpty()) summary << QStringLiteral("No parts to cut from sheets");
+  // What the layouts assumed, so that a change of kerf or trim explains a change of sheets.
+  summary << text(sheetSettingsLine(stock, layouts_));
   lbSummary->setText(summary.join(QLatin1Char('\n')));
   pbSheets->setSheets(&layouts_, stock);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace hm {
 namespace {
@@ -48,7 +49,17 @@ float readLength(std::string_view text, std::string_view label) {
   }
 }
 
-std::string sizeText(double value) { return FloatToFraction(toSingle(value)); }
+std::string sizeText(double value) {
+  const float single = toSingle(value);
+  const double units = static_cast<double>(single) * 64.0;
+  // Half of an odd 64th (the front of a bin 5 3/64 high) is no tape text: it goes to the nearest
+  // 64th, up at the half, instead of to the "0" of a number that cannot be written. From 2^24
+  // 64ths on every single-precision number is a whole number of 64ths already.
+  if (std::isfinite(units) && std::fabs(units) < 0x1p24 && units != std::floor(units)) {
+    return FloatToFraction(toSingle(std::round(units) / 64.0));
+  }
+  return FloatToFraction(single);
+}
 
 BinsRequired ShowBins(const BinWidths& widths) {
   // Group by the text of the width, so that widths written alike form one entry, in the order
@@ -57,7 +68,7 @@ BinsRequired ShowBins(const BinWidths& widths) {
   for (const auto& row : widths) {
     for (const float w : row) {
       if (!(w > 0.0f)) continue;  // also skips NaN
-      const std::string text = FloatToFraction(w);
+      const std::string text = sizeText(w);
       const auto found = std::find_if(groups.begin(), groups.end(), [&](const BinEntry& e) {
         return sameTextIgnoringCase(e.width, text);
       });
@@ -93,7 +104,7 @@ BinsRequired ShowBins(const BinWidths& widths) {
     const BinEntry& e = groups[index];
     const float k = readLength(std::string_view(key).substr(0, key.find('*')), "Bin width");
     const float back = toSingle(static_cast<double>(k) - 1000.0);
-    sorted.push_back(BinEntry{e.quantity, back == entryWidth(e) ? FloatToFraction(back) : e.width});
+    sorted.push_back(BinEntry{e.quantity, back == entryWidth(e) ? sizeText(back) : e.width});
   }
   return sorted;
 }
@@ -162,6 +173,71 @@ CutList ShowDividers(const BinSpecs& specs, const BinsRequired& bins) {
                                  sizeText(static_cast<double>(entryWidth(e)) - twoT + 0.5)});
   }
   return list;
+}
+
+namespace {
+
+std::string valueText(double value) {
+  const std::string text(trimBlanks(sizeText(value)));
+  return text.empty() ? "0" : text;
+}
+
+std::string fieldText(const std::string& text) { return std::string(trimBlanks(text)); }
+
+}  // namespace
+
+SpecCheck partSizesPass(const BinSpecs& specs, const BinsRequired& bins) {
+  const BinSizes bin{specs};
+  const double h = bin.height();
+  const double d = bin.depth();
+  const float t = bin.thickness();
+  const double twoT = toSingle(2.0 * t);
+  const std::string H = fieldText(specs.edBinHigh);
+  const std::string D = fieldText(specs.edBinDeep);
+  const std::string T = fieldText(specs.edBinThk);
+  const auto refuse = [](SpecField field, std::string message) {
+    return SpecCheck{field, std::move(message)};
+  };
+  if (!(h > 0)) {
+    return refuse(SpecField::BinHigh,
+                  "The bins would be " + valueText(h) + " high: make the bin height more than 0.");
+  }
+  if (!(d > 0)) {
+    return refuse(SpecField::BinDeep,
+                  "The bins would be " + valueText(d) + " deep: make the bin depth more than 0.");
+  }
+  // The sizes as the lists compute them, rounded as they are written.
+  const auto nothing = [](double size) { return !(FullFractionToFloat(sizeText(size)) > 0.0f); };
+  if (nothing(d - t)) {
+    return refuse(SpecField::BinDeep, "The sides would be " + valueText(d - t) +
+                                          " deep: make the bin depth (" + D +
+                                          ") more than the bin thickness (" + T + ").");
+  }
+  if (nothing(d - twoT)) {
+    return refuse(SpecField::BinDeep, "The bases would be " + valueText(d - twoT) +
+                                          " deep: make the bin depth (" + D +
+                                          ") more than twice the bin thickness (" + T + ").");
+  }
+  for (const BinEntry& e : bins) {
+    const double w = entryWidth(e);
+    if (nothing(w - twoT)) {
+      return refuse(SpecField::BinThk, "The backs and bases of the bins " + valueText(w) +
+                                           " wide would be " + valueText(w - twoT) +
+                                           " wide: make the bin thickness (" + T +
+                                           ") less than half the bin width, or the bins wider.");
+    }
+  }
+  const bool dividers = !trimBlanks(specs.edDivMat).empty() && !trimBlanks(specs.edDivThk).empty();
+  if (dividers && nothing(h - t - 0.125)) {
+    return refuse(SpecField::BinHigh, "The dividers would be " + valueText(h - t - 0.125) +
+                                          " high: make the bin height (" + H +
+                                          ") more than the bin thickness (" + T + ") and 1/8.");
+  }
+  if (!trimBlanks(specs.edBatMat).empty() && nothing(h - 1.0)) {
+    return refuse(SpecField::BinHigh, "The wall battens would be " + valueText(h - 1.0) +
+                                          " wide: make the bin height (" + H + ") more than 1.");
+  }
+  return SpecCheck{};
 }
 
 }  // namespace hm

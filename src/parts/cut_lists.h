@@ -64,7 +64,14 @@ CutList ShowDividers(const BinSpecs& specs, const BinsRequired& bins);
 // The text `text` of the field called `label` as a length; errors name the field.
 float readLength(std::string_view text, std::string_view label);
 
-// The size text of a computed length: the value rounded to single precision, as a tape text.
+// The first part whose size would come out zero or negative (a bin too narrow, too shallow or too
+// low for its thicknesses), as a failed check naming the field to change and saying why; passed
+// when every part has a size. Run after EditsPass; throws like the lists on a text that is not a
+// number.
+SpecCheck partSizesPass(const BinSpecs& specs, const BinsRequired& bins);
+
+// The size text of a computed length: the value rounded to single precision and to the nearest
+// 64th, as a tape text.
 std::string sizeText(double value);
 
 }  // namespace hm

@@ -55,6 +55,10 @@ std::optional<std::string> fieldProblem(SpecField field, const BinSpecs& specs) 
       return measurementProblem(specs.edDivThk);
     case SpecField::BatThk:
       return measurementProblem(specs.edBatThk);
+    case SpecField::BinMat:
+    case SpecField::DivMat:
+    case SpecField::BatMat:
+      return materialProblem(specFieldText(specs, field));
     default:
       return std::nullopt;
   }
@@ -64,6 +68,11 @@ std::optional<std::string> fieldProblem(SpecField field, const BinSpecs& specs) 
 
 SpecCheck EditsPass(const BinSpecs& specs) {
   const auto isZero = [](const std::string& text) { return trimBlanks(text) == "0"; };
+  // The bin material names every list; the window refuses it empty when it is left, and a
+  // file written elsewhere may still hold it empty.
+  const auto isZeroOrEmpty = [&](const std::string& text) {
+    return isZero(text) || trimBlanks(text).empty();
+  };
   const bool hasDivider = !trimBlanks(specs.edDivMat).empty();
   const bool hasBatten = !trimBlanks(specs.edBatMat).empty();
 
@@ -71,7 +80,7 @@ SpecCheck EditsPass(const BinSpecs& specs) {
   const std::array<std::pair<SpecField, bool>, 8> checks{{
       {SpecField::BinHigh, isZero(specs.edBinHigh)},
       {SpecField::BinDeep, isZero(specs.edBinDeep)},
-      {SpecField::BinMat, isZero(specs.edBinMat)},
+      {SpecField::BinMat, isZeroOrEmpty(specs.edBinMat)},
       {SpecField::BinThk, isZero(specs.edBinThk)},
       {SpecField::DivMat, isZero(specs.edDivMat)},
       {SpecField::DivThk, isZero(specs.edDivThk) && hasDivider},
@@ -83,6 +92,11 @@ SpecCheck EditsPass(const BinSpecs& specs) {
     if (const auto problem = fieldProblem(field, specs)) return SpecCheck{field, *problem};
   }
   return SpecCheck{};
+}
+
+std::optional<std::string> materialProblem(std::string_view text) {
+  if (text.size() > kMaterialRoom) return std::string(kMaterialTooLong);
+  return std::nullopt;
 }
 
 std::optional<std::string> measurementProblem(std::string_view text) {

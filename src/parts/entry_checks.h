@@ -48,7 +48,7 @@ struct SpecCheck {
 // The checks made before the lists are computed, field by field in the window's order: a "0" in a
 // required measurement or any material, or in a divider or batten thickness beside its material
 // ("Required field"); and a measurement that is not a valid tape measurement or too long for the
-// record (measurementProblem). Empty texts pass.
+// record (measurementProblem). Empty texts pass, except an empty bin material ("Required field").
 SpecCheck EditsPass(const BinSpecs& specs);
 
 inline constexpr std::string_view kInvalidMeasurement = "Invalid Tape Measurement!";
@@ -56,6 +56,15 @@ inline constexpr std::string_view kMeasurementTooLong =
     "This measurement is too long to be saved (at most 10 characters) - please shorten it";
 // The room of a measurement in the project record, in bytes.
 inline constexpr std::size_t kMeasurementRoom = 10;
+
+inline constexpr std::string_view kMaterialTooLong =
+    "This material is too long to be saved (at most 20 characters, accented letters count "
+    "twice) - please shorten it";
+// The room of a material in the project record, in bytes.
+inline constexpr std::size_t kMaterialRoom = 20;
+
+// What is wrong with a material text, or nothing: longer than the record keeps.
+std::optional<std::string> materialProblem(std::string_view text);
 
 // What is wrong with a measurement text, as the user is told, or nothing: not a valid tape
 // measurement (letters, "4.3", "1/0"), or a normal form longer than the record keeps.

@@ -29,6 +29,12 @@
 #include <QUrl>
 #include <QWidget>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -201,6 +207,9 @@ class DownloadJob final : public QObject {
                .arg(downloadStallMs() / 1000.0));
     });
   }
+  // Into the caller's open file instead of a new one of its own.
+  void writeInto(int fd) { fd_ = fd; }
+
   ~DownloadJob() override {
     if (finished_) return;
     finished_ = true;
@@ -216,11 +225,19 @@ class DownloadJob final : public QObject {
       later(QStringLiteral("Not a secure web address: %1").arg(address_));
       return;
     }
-    if (!openNewFile(out_, localPath_)) {
+    if (fd_ >= 0) {
+      const int own = ::dup(fd_);
+      if (own < 0 || !out_.open(own, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (own >= 0) ::close(own);
+        later(QStringLiteral("Cannot write the download from %1").arg(address_));
+        return;
+      }
+    } else if (!openNewFile(out_, localPath_)) {
       later(QStringLiteral("Cannot write %1").arg(localPath_));
       return;
+    } else {
+      made_ = true;
     }
-    made_ = true;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -320,9 +337,8 @@ class DownloadJob final : public QObject {
   }
 
   void discardFile() {
-    if (!made_) return;
     out_.close();
-    QFile::remove(localPath_);
+    if (made_) QFile::remove(localPath_);
   }
 
   QString address_;
@@ -335,6 +351,7 @@ class DownloadJob final : public QObject {
   QUrl current_;  // where the transfer is now, after the redirects so far
   QFile out_;
   bool made_ = false;  // the file is ours to remove again
+  int fd_ = -1;        // the caller's file, when it gave one
   QTimer stall_;
   std::int64_t received_ = 0;
   bool finished_ = false;
@@ -362,6 +379,14 @@ class QtHttp final : public Http {
   void downloadLater(const QString& address, const QString& localPath, std::int64_t maxBytes,
                      QObject& context, Done done) override {
     auto* job = new DownloadJob(address, localPath, maxBytes, Progress(), std::move(done));
+    job->setParent(&context);
+    job->start();
+  }
+
+  void downloadIntoLater(const QString& address, int fd, std::int64_t maxBytes, QObject& context,
+                         Progress progress, Done done) override {
+    auto* job = new DownloadJob(address, QString(), maxBytes, std::move(progress), std::move(done));
+    job->writeInto(fd);
     job->setParent(&context);
     job->start();
   }

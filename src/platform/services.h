@@ -91,6 +91,11 @@ class Http {
   // returns. When `context` is destroyed first, the download is dropped and `done` never runs.
   virtual void downloadLater(const QString& url, const QString& localPath, std::int64_t maxBytes,
                              QObject& context, Done done) = 0;
+  // The same into a file that the caller made and holds open as `fd` (written from where it
+  // stands; the descriptor stays the caller's). A failed or dropped download leaves the file to
+  // the caller, who deletes it. `progress` (if any) runs as bytes arrive.
+  virtual void downloadIntoLater(const QString& url, int fd, std::int64_t maxBytes,
+                                 QObject& context, Progress progress, Done done) = 0;
 };
 
 // How long a download may receive nothing before it gives up (8 s). Tests shorten it.

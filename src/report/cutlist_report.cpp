@@ -5,6 +5,8 @@
 #include "parts/battens.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
+#include "platform/private_files.h"
+#include "report/part_labels.h"
 #include "report/report_pages.h"
 #include "report/shop_report.h"
 #include "stock/batten_stock.h"
@@ -16,6 +18,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -34,7 +37,8 @@ constexpr std::string_view kCsvHeader =
 constexpr std::string_view kUsage =
     "Usage: hollowmere-cutlist [--csv|--json] [--sheet LxW] [--kerf K] [--trim T] [--no-rotate]\n"
     "                          PROJECT.dat\n"
-    "       hollowmere-cutlist --pdf OUT.pdf [--paper letter|a4] PROJECT.dat\n"
+    "       hollowmere-cutlist [--pdf OUT.pdf] [--labels LABELS.pdf] [--paper letter|a4]\n"
+    "                          [--sheet LxW] [--kerf K] [--trim T] [--no-rotate] PROJECT.dat\n"
     "       hollowmere-cutlist --help\n";
 
 constexpr std::string_view kHelp =
@@ -51,9 +55,13 @@ constexpr std::string_view kHelp =
     "  --pdf OUT.pdf\n"
     "            write the printed shop report (specification, a drawing of the wall and every\n"
     "            list) to OUT.pdf instead; the file is replaced whole or not at all\n"
+    "  --labels LABELS.pdf\n"
+    "            write one label per part laid out on a sheet (identifier, part, size, material,\n"
+    "            project) to LABELS.pdf, on label sheets of 3 x 10 labels of 2 5/8 x 1 (Letter)\n"
+    "            or 3 x 8 labels of 70 x 37 mm (A4); replaced whole or not at all\n"
     "  --paper letter|a4\n"
-    "            the paper of the PDF; by default Letter in the United States and Canada and A4\n"
-    "            elsewhere, as the system locale says\n"
+    "            the paper of the PDF and the labels; by default the program's paper setting,\n"
+    "            else Letter in the United States and Canada and A4 elsewhere\n"
     "  --json    print everything as JSON: the lists, the batten stock and the sheet layouts\n"
     "            with the position and size of every part\n"
     "  --sheet LxW, --kerf K, --trim T, --no-rotate\n"
@@ -62,8 +70,9 @@ constexpr std::string_view kHelp =
     "  --help    show this help and exit\n"
     "\n"
     "Exit status: 0 when the lists were printed; 2 when the command line is wrong, the project\n"
-    "file cannot be read, or the project has a required field at 0 or a measurement that is\n"
-    "not a number, or the PDF cannot be written. The message on standard error then names the\n"
+    "file cannot be read, the project has a required field at 0 or empty, a measurement that is\n"
+    "not a number or a part that would have no size, or a PDF cannot be written. The message on "
+    "standard error then names the\n"
     "file or the field, and no list is printed and no PDF left behind.\n";
 
 // Record texts are not checked when they are read, so a damaged file could hold control
@@ -98,23 +107,41 @@ std::string decimalOf(std::string_view size) {
   return std::string(buffer.data(), end);
 }
 
+// A size as a spreadsheet takes it for a number: a fraction below one unit gets its "0 " ("0 3/4"),
+// since "3/4" alone is read as the 3rd of April. "12 1/2" is read as 12.5 already.
+std::string csvSize(std::string_view size) {
+  const std::string_view t = trimBlanks(size);
+  const bool bareFraction = !t.empty() && t.front() >= '0' && t.front() <= '9' &&
+                            t.find('/') != std::string_view::npos &&
+                            t.find(' ') == std::string_view::npos;
+  return csvField(bareFraction ? "0 " + std::string(t) : std::string(t));
+}
+
 void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
             std::string_view first, std::string_view second, std::string_view material,
             bool secondIsSize = true) {
-  out << csvField(part) << ',' << csvField(quantity) << ',' << csvField(first) << ','
-      << decimalOf(first) << ',' << csvField(second) << ','
+  out << csvField(part) << ',' << csvField(quantity) << ',' << csvSize(first) << ','
+      << decimalOf(first) << ',' << (secondIsSize ? csvSize(second) : csvField(second)) << ','
       << (secondIsSize ? decimalOf(second) : std::string()) << ',' << csvField(material) << "\r\n";
 }
 
 // Per material its heading, then each sheet with its parts, then the parts too large.
 void writeSheetsText(const CutListReport& report, std::ostream& out) {
   out << "Sheets\n";
-  if (report.sheets.empty()) out << "No parts to cut from sheets\n";
+  if (report.sheets.empty())
+    out << "No parts to cut from sheets\n";
+  else
+    out << printable(sheetSettingsLine(report.stock, report.sheets)) << '\n';
   for (const MaterialSheets& m : report.sheets) {
-    out << printable(sheetHeading(m, report.stock)) << '\n';
+    out << printable(sheetHeading(m, report.stock)) << ", " << materialUseText(m, report.stock)
+        << " used\n";
     for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
-      out << "Sheet " << s + 1 << '\n';
+      out << "Sheet " << s + 1 << ", " << sheetUseText(m, s, report.stock) << " used\n";
       for (const std::string& line : sheetPartLines(m, s)) out << printable(line) << '\n';
+      for (const CutStep& step : cutSteps(sheetCuts(m, s, report.stock))) {
+        out << step.line() << '\n';
+      }
+      out << offcutsLine(sheetOffcuts(m, s, report.stock)) << '\n';
     }
     for (const std::string& line : tooLargeLines(m)) {
       out << "Too large for the sheet: " << printable(line) << '\n';
@@ -128,12 +155,33 @@ std::string unitsJson(std::int64_t sixtyFourths) {
   return scaledText(sixtyFourths * 15625, 1000000);
 }
 
+const char* cutKindName(CutKind kind) {
+  switch (kind) {
+    case CutKind::Trim:
+      return "trim";
+    case CutKind::Rip:
+      return "rip";
+    case CutKind::Crosscut:
+      return "crosscut";
+    case CutKind::Cut:
+      return "cut";
+  }
+  return "cut";
+}
+
+// A count as a JSON number; a quantity text that is not one (never written by the lists) as null.
+std::string jsonCount(const std::string& text) {
+  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                   [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? text : "null";
+}
+
 void writeCutLinesJson(const CutList& list, std::ostream& out) {
   out << "\"title\": " << jsonString(list.title) << ", \"detail\": " << jsonString(list.detail)
       << ", \"lines\": [";
   for (std::size_t i = 0; i < list.lines.size(); ++i) {
     const CutLine& line = list.lines[i];
-    out << (i ? ", " : "") << "{\"quantity\": " << jsonString(line.quantity)
+    out << (i ? ", " : "") << "{\"quantity\": " << jsonCount(line.quantity)
         << ", \"first\": " << jsonString(line.first) << ", \"second\": " << jsonString(line.second)
         << "}";
   }
@@ -156,12 +204,12 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
   }
   out << "],\n  \"battenStock\": ";
   const auto batten = std::find_if(report.parts.begin(), report.parts.end(),
-                                   [](const ReportPart& p) { return p.name == "Batten Material"; });
+                                   [](const ReportPart& p) { return p.name == kBattenStockPart; });
   if (batten == report.parts.end() || batten->list.lines.empty()) {
     out << "null";
   } else {
     const CutLine& line = batten->list.lines.front();
-    out << "{\"boards\": " << line.quantity << ", \"width\": " << jsonString(line.first)
+    out << "{\"boards\": " << jsonCount(line.quantity) << ", \"width\": " << jsonString(line.first)
         << ", \"length\": " << jsonString(line.second)
         << ", \"material\": " << jsonString(batten->list.detail) << "}";
   }
@@ -169,11 +217,13 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
   out << ",\n  \"stock\": {\"sheetLength\": " << unitsJson(st.length)
       << ", \"sheetWidth\": " << unitsJson(st.width) << ", \"kerf\": " << unitsJson(st.kerf)
       << ", \"trim\": " << unitsJson(st.trim) << ", \"rotate\": " << (st.rotate ? "true" : "false")
+      << ", \"assumed\": " << jsonString(sheetSettingsLine(st, report.sheets))
       << "},\n  \"sheets\": [";
   for (std::size_t m = 0; m < report.sheets.size(); ++m) {
     const MaterialSheets& ms = report.sheets[m];
     out << (m ? ",\n    " : "\n    ") << "{\"material\": " << jsonString(ms.material)
-        << ", \"count\": " << ms.plan.sheets.size() << ", \"tooLarge\": [";
+        << ", \"letter\": " << jsonString(ms.letter) << ", \"count\": " << ms.plan.sheets.size()
+        << ", \"used\": " << jsonString(materialUseText(ms, report.stock)) << ", \"tooLarge\": [";
     for (std::size_t i = 0; i < ms.plan.tooLarge.size(); ++i) {
       const SheetPart& sp = ms.parts[ms.plan.tooLarge[i]];
       out << (i ? ", " : "") << "{\"name\": " << jsonString(sp.name)
@@ -182,15 +232,35 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
     }
     out << "], \"layouts\": [";
     for (std::size_t s = 0; s < ms.plan.sheets.size(); ++s) {
-      out << (s ? ",\n      " : "\n      ") << "{\"parts\": [";
+      out << (s ? ",\n      " : "\n      ")
+          << "{\"used\": " << jsonString(sheetUseText(ms, s, report.stock)) << ", \"parts\": [";
       const auto& parts = ms.plan.sheets[s].parts;
+      const std::vector<std::string> labels = sheetLabels(ms, s);
       for (std::size_t j = 0; j < parts.size(); ++j) {
         const PlacedPart& p = parts[j];
-        out << (j ? ",\n        " : "\n        ")
-            << "{\"name\": " << jsonString(ms.parts[p.part].name) << ", \"x\": " << unitsJson(p.x)
+        out << (j ? ",\n        " : "\n        ") << "{\"label\": " << jsonString(labels[j])
+            << ", \"name\": " << jsonString(ms.parts[p.part].name) << ", \"x\": " << unitsJson(p.x)
             << ", \"y\": " << unitsJson(p.y) << ", \"length\": " << unitsJson(p.length)
             << ", \"width\": " << unitsJson(p.width)
             << ", \"rotated\": " << (p.rotated ? "true" : "false") << "}";
+      }
+      out << "],\n       \"cuts\": [";
+      const std::vector<SheetCut> cuts = sheetCuts(ms, s, report.stock);
+      for (std::size_t c = 0; c < cuts.size(); ++c) {
+        const SheetCut& cut = cuts[c];
+        out << (c ? ",\n        " : "\n        ") << "{\"x1\": " << unitsJson(cut.x1)
+            << ", \"y1\": " << unitsJson(cut.y1) << ", \"x2\": " << unitsJson(cut.x2)
+            << ", \"y2\": " << unitsJson(cut.y2)
+            << ", \"kind\": " << jsonString(cutKindName(cut.kind))
+            << ", \"fence\": " << unitsJson(cut.fence) << ", \"strip\": " << cut.strip
+            << ", \"kerfBefore\": " << (cut.kerfBefore ? "true" : "false") << "}";
+      }
+      out << "],\n       \"offcuts\": [";
+      const std::vector<Offcut> left = sheetOffcuts(ms, s, report.stock);
+      for (std::size_t o = 0; o < left.size(); ++o) {
+        out << (o ? ", " : "") << "{\"x\": " << unitsJson(left[o].x)
+            << ", \"y\": " << unitsJson(left[o].y) << ", \"length\": " << unitsJson(left[o].length)
+            << ", \"width\": " << unitsJson(left[o].width) << "}";
       }
       out << "]}";
     }
@@ -251,13 +321,25 @@ void writeCsvReport(const CutListReport& report, std::ostream& out) {
       csvRow(out, part.name, line.quantity, line.first, line.second, part.list.detail);
     }
   }
+  // The sheets to buy: how many of which size, per material.
+  for (const MaterialSheets& m : report.sheets) {
+    csvRow(out, "Sheets", std::to_string(m.plan.sheets.size()), tapeText(report.stock.length),
+           tapeText(report.stock.width), m.material);
+  }
 }
 
 COM_BINREC readProjectRecord(const std::string& path) {
   const QString name = QFile::decodeName(path.c_str());
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly)) {
-    throw IoError("Cannot open " + path + ": " + file.errorString().toStdString());
+  QFile file;
+  if (!openRegularFile(file, name, true)) {
+    // A device or a pipe is no project: /dev/zero would read as a blank one, a pipe could keep
+    // the command waiting forever.
+    const QFileInfo info(name);
+    if (info.exists() && !info.isFile()) throw IoError("Cannot open " + path + ": not a file");
+    file.setFileName(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly)) {
+      throw IoError("Cannot open " + path + ": " + file.errorString().toStdString());
+    }
   }
   RecordBytes bytes{};
   const qint64 got = file.read(reinterpret_cast<char*>(bytes.data()), kRecordSize);
@@ -274,6 +356,7 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
   bool json = false;
   SheetSettings sheets = loadSheetSettings();
   std::optional<std::string> pdf;
+  std::optional<std::string> labels;
   std::optional<Paper> paper;
   bool optionsEnded = false;
   std::vector<std::string> files;
@@ -315,6 +398,9 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else if (arg == "--pdf") {
       pdf = value();
       if (!pdf || pdf->empty()) return usageError("--pdf needs the name of the PDF file");
+    } else if (arg == "--labels") {
+      labels = value();
+      if (!labels || labels->empty()) return usageError("--labels needs the name of the PDF file");
     } else if (arg == "--paper") {
       const auto name = value();
       paper = name ? paperFromName(*name) : std::nullopt;
@@ -328,9 +414,12 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (files.size() != 1) {
     return usageError(files.empty() ? "no project file given" : "give one project file");
   }
-  if (csv && pdf) return usageError("--csv and --pdf cannot be used together");
+  if (csv && (pdf || labels)) return usageError("--csv cannot be used with --pdf or --labels");
+  if (paper && !pdf && !labels) return usageError("--paper needs --pdf or --labels");
   const std::string& path = files.front();
-  if (json && (csv || pdf)) return usageError("--json cannot be used with --csv or --pdf");
+  if (json && (csv || pdf || labels)) {
+    return usageError("--json cannot be used with --csv, --pdf or --labels");
+  }
   if (const std::string fault = sheetSettingsFault(sheets); !fault.empty()) {
     err << kProgram << ": " << printable(fault) << '\n';
     return 2;
@@ -342,17 +431,26 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     const BinSpecs specs = ShowSpecs(record);
     const SpecCheck check = EditsPass(specs);
     if (!check.passed()) {
+      const std::string& text = specFieldText(specs, *check.failed);
       err << kProgram << ": " << printable(path) << ": " << specFieldLabel(*check.failed) << ": "
           << check.message;
-      if (check.message == "Required field") {
+      if (trimBlanks(text).empty()) {
+        err << " (it is empty)\n";
+      } else if (check.message == "Required field") {
         err << " (it is 0)\n";
       } else {
-        err << " (it is \"" << printable(specFieldText(ShowSpecs(record), *check.failed))
-            << "\")\n";
+        err << " (it is \"" << printable(text) << "\")\n";
       }
       return 2;
     }
-    if (pdf) {
+    // A part with no size stops the report as it stops the window's calculation.
+    const SpecCheck sizes = partSizesPass(specs, ShowBins(record.COM_BINVALS));
+    if (!sizes.passed()) {
+      err << kProgram << ": " << printable(path) << ": " << specFieldLabel(*sizes.failed) << ": "
+          << printable(sizes.message) << '\n';
+      return 2;
+    }
+    if (pdf || labels) {
       report = gatherShopReport(record, specs, projectNameOf(path),
                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
                                 GetAppVersion().toStdString(), sheetStock(sheets));
@@ -367,9 +465,14 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     return 2;
   }
 
-  if (pdf) {
-    if (const auto failed =
-            writeReportPdf(*pdf, report, paper.value_or(savedPaperOr(QLocale::system())))) {
+  if (pdf || labels) {
+    const Paper chosen = paper.value_or(savedPaperOr(QLocale::system()));
+    std::optional<std::string> failed;
+    if (pdf) failed = writeReportPdf(*pdf, report, chosen);
+    if (!failed && labels) {
+      failed = writeLabelsPdf(*labels, partLabels(report.lists, projectNameOf(path)), chosen);
+    }
+    if (failed) {
       err << kProgram << ": " << printable(*failed) << '\n';
       return 2;
     }

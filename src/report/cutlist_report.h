@@ -36,31 +36,38 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock);
 
 // The names of the parts as computeReport lists them.
-inline constexpr const char* kBattenStockPart = "Batten Material";
+// The boards bought for the battens are "Batten Stock" in every output.
+inline constexpr const char* kBattenStockPart = "Batten Stock";
 
 // "Bins Required" with one "quantity<TAB>width" line per entry, then for each part its two caption
-// lines and its lines; every block ends with an empty line. Then "Sheets": per material a heading
-// ("1/2 Pine: 2 sheets of 96 x 48") and each sheet's parts.
+// lines and its lines; every block ends with an empty line. Then "Sheets": what the layouts
+// assumed, per material a heading ("1/2 Pine: 2 sheets of 96 x 48, 63% used") and each sheet's
+// use, parts with their identifiers, cut sequence and offcuts.
 void writeTextReport(const CutListReport& report, std::ostream& out);
 
 // Everything as one JSON object for scripts: the bins required, every list with its caption and
-// lines, the batten stock's board count, and the sheets with every placed part's position and
-// size (in units, as decimals).
+// lines, the batten stock's board count, what the layouts assumed, and the sheets with every
+// placed part's label, position and size (in units, as decimals), the cuts in the order they are
+// made (each a line across one piece from edge to edge, its kind, fence and strip, and on which
+// side of the line the kerf falls) and the offcuts of at least 6 x 6.
 void writeJsonReport(const CutListReport& report, std::ostream& out);
 
 // RFC 4180: a header line part,quantity,first size,first size (decimal),second size,second size
 // (decimal),material, then one row per line of every list (the bins required with their width as
-// the first size), lines ended by CRLF. Each size comes as its tape text and as a plain decimal.
+// the first size), then one "Sheets" row per material (count, sheet length and width), lines ended
+// by CRLF. Each size comes as its tape text and as a plain decimal; a fraction below one unit is
+// written "0 3/4", so that no spreadsheet reads it as a date.
 void writeCsvReport(const CutListReport& report, std::ostream& out);
 
 // Reads the record at the start of a project file without ever writing to it. Throws IoError
 // naming the file when it cannot be opened or is shorter than one record.
 COM_BINREC readProjectRecord(const std::string& path);
 
-// The command line: [--csv|--json] PROJECT.dat, --pdf OUT.pdf [--paper letter|a4] PROJECT.dat, or
-// --help; --sheet LxW, --kerf K, --trim T and --no-rotate override the "Stock" settings. Returns
-// the exit status: 0 when the lists were printed or the PDF written, 2 on any failure (told on
-// `err`, nothing printed on `out`, no PDF left behind). The PDF needs a QGuiApplication.
+// The command line: [--csv|--json] PROJECT.dat, [--pdf OUT.pdf] [--labels LABELS.pdf]
+// [--paper letter|a4] PROJECT.dat, or --help; --sheet LxW, --kerf K, --trim T and --no-rotate
+// override the "Stock" settings. Returns the exit status: 0 when the lists were printed or the PDF
+// written, 2 on any failure (told on `err`, nothing printed on `out`, no PDF left behind). The PDF
+// needs a QGuiApplication.
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The project's name from its file's path: the file name without ".dat".

@@ -91,10 +91,13 @@ double textWidth(const QFont& font, const QString& text) {
 
 double lineHeight(const QFont& font) { return QFontMetricsF(font).lineSpacing(); }
 
-// The height of `text` wrapped into `width`; long words are broken anywhere.
-double wrappedHeight(const QFont& font, const QString& text, double width) {
-  const QRectF r = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6),
-                                                    Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+constexpr int kWrapAnywhere = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+// The height of `text` wrapped into `width`; long words are broken anywhere unless `flags` say
+// words stay whole.
+double wrappedHeight(const QFont& font, const QString& text, double width,
+                     int flags = kWrapAnywhere) {
+  const QRectF r = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), flags, text);
   return std::max(r.height(), lineHeight(font));
 }
 
@@ -131,8 +134,16 @@ ReportBlock paragraph(const QString& text, double width, bool keepWithNext = fal
 struct Column {
   QString name;
   Qt::Alignment align;
-  double minWidth = 0;  // so that short sizes still give the pencil room on paper
+  double minWidth = 0;      // so that short sizes still give the pencil room on paper
+  bool wholeWords = false;  // wrapped between words only (identifiers such as "A12")
 };
+
+int wrapFlags(const Column& column) {
+  return column.wholeWords ? static_cast<int>(Qt::TextWordWrap) : kWrapAnywhere;
+}
+
+// A table of this many rows or fewer is never split across pages.
+constexpr std::size_t kRowsKeptTogether = 12;
 
 void addTable(ReportSection& section, const QString& title, const std::vector<Column>& columns,
               const std::vector<std::vector<QString>>& rows, double width) {
@@ -154,7 +165,8 @@ void addTable(ReportSection& section, const QString& title, const std::vector<Co
                                                    const QFont& font, bool header) {
     double h = 0;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      h = std::max(h, wrappedHeight(font, cells[c], widths[c] - 2 * kCellPadding));
+      h = std::max(
+          h, wrappedHeight(font, cells[c], widths[c] - 2 * kCellPadding, wrapFlags(columns[c])));
     }
     ReportBlock b;
     b.height = h + 4;
@@ -166,7 +178,7 @@ void addTable(ReportSection& section, const QString& title, const std::vector<Co
       for (std::size_t c = 0; c < cells.size(); ++c) {
         const QRectF cell(x + kCellPadding, area.top() + 2, widths[c] - 2 * kCellPadding,
                           area.height() - 2);
-        p.drawText(cell, columns[c].align | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+        p.drawText(cell, static_cast<int>(columns[c].align | Qt::AlignTop) | wrapFlags(columns[c]),
                    cells[c]);
         x += widths[c];
       }
@@ -193,6 +205,12 @@ void addTable(ReportSection& section, const QString& title, const std::vector<Co
     header.paint(p, QRectF(area.left(), area.top() + title2.height, area.width(), header.height));
   };
   for (const auto& row : rows) section.blocks.push_back(rowBlock(row, body, false));
+  // A short table stays whole: each row keeps with the next, the last one with nothing.
+  if (rows.size() <= kRowsKeptTogether) {
+    for (std::size_t i = section.blocks.size() - rows.size(); i + 1 < section.blocks.size(); ++i) {
+      section.blocks[i].keepWithNext = true;
+    }
+  }
 }
 
 // How each list is headed and what its two sizes are.
@@ -222,10 +240,19 @@ const ListInfo* infoOf(const std::string& part) {
   return nullptr;
 }
 
-ReportSection titleSection(const ShopReport& report) {
+ReportSection titleSection(const ShopReport& report, double width) {
   ReportSection s{"title", {}, {}};
-  s.blocks.push_back(heading(QStringLiteral("Cutting Lists: ") + qs(report.projectName), 17));
-  s.blocks.back().keepWithNext = false;
+  // Wrapped: a long project name goes on to the next line rather than off the page.
+  const QFont font = reportFont(17, true);
+  const QString text = QStringLiteral("Cutting Lists: ") + qs(report.projectName);
+  ReportBlock b;
+  b.height = wrappedHeight(font, text, width) + 4;
+  b.paint = [font, text](QPainter& p, const QRectF& area) {
+    p.setFont(font);
+    p.setPen(kInk);
+    p.drawText(area, Qt::AlignLeft | Qt::AlignTop | kWrapAnywhere, text);
+  };
+  s.blocks.push_back(std::move(b));
   return s;
 }
 
@@ -359,13 +386,18 @@ ReportSection listSection(const ReportPart& part, const ShopReport& report, doub
   const CutList& list = part.list;
   // The caption's second line: thickness and material, or why there is nothing to cut.
   s.blocks.push_back(paragraph(QStringLiteral("Material: ") + qs(list.detail), width, true, kGrey));
-  if (list.lines.empty()) {
+  // A line of no parts (the sides of an empty layout) has nothing for the saw.
+  std::vector<CutLine> lines;
+  for (const CutLine& line : list.lines) {
+    if (trimBlanks(line.quantity) != "0") lines.push_back(line);
+  }
+  if (lines.empty()) {
     s.blocks.back().keepWithNext = false;
     s.blocks.push_back(paragraph(QStringLiteral("Nothing to cut."), width));
     return s;
   }
   std::vector<std::vector<QString>> rows;
-  for (const CutLine& line : list.lines) {
+  for (const CutLine& line : lines) {
     rows.push_back({qs(line.quantity), QStringLiteral("@"), qs(line.first), QStringLiteral("x"),
                     qs(line.second)});
   }
@@ -427,13 +459,13 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
   double y = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const double before = items[i].sectionStart && y > 0 ? gap : 0;
-    // The block and those it must stay with.
-    double chain = items[i].block->height;
+    // The block and those it must stay with; when they are more than a page, as many of them
+    // as a page holds, so that a heading never ends a page.
+    double need = items[i].block->height;
     for (std::size_t j = i; j + 1 < items.size() && items[j].block->keepWithNext; ++j) {
-      chain += items[j + 1].block->height;
+      if (need + items[j + 1].block->height > pageHeight) break;
+      need += items[j + 1].block->height;
     }
-    const bool chainFits = chain <= pageHeight;
-    const double need = chainFits ? chain : items[i].block->height;
     if (y > 0 && y + before + need > pageHeight) {
       pages.emplace_back();
       y = 0;
@@ -452,67 +484,145 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
   return pages;
 }
 
-// "Sheets": per material its heading, then one diagram per sheet, drawn to scale, with the list
-// of what it holds beside it; the parts too large for the sheet are named under the heading.
-ReportSection sheetsSection(const ShopReport& report, double width) {
+namespace {
+
+const QColor kWarning(0xA0, 0x10, 0x10);
+
+// The kinds of part on a sheet, each with its fill, so that the hatches read without colour.
+ReportBlock legendBlock(const MaterialSheets& m, std::size_t n) {
+  std::vector<std::string> kinds;
+  for (const SheetListEntry& e : sheetPartList(m, n)) {
+    const std::string& name = m.parts[e.part].name;
+    if (std::find(kinds.begin(), kinds.end(), name) == kinds.end()) kinds.push_back(name);
+  }
+  const QFont font = reportFont(8);
+  ReportBlock b;
+  b.height = lineHeight(font) + 6;
+  b.keepWithNext = true;
+  b.paint = [kinds, font](QPainter& p, const QRectF& area) {
+    p.setFont(font);
+    double x = area.left();
+    const double box = lineHeight(font) - 2;
+    for (const std::string& kind : kinds) {
+      drawPartSwatch(p, QRectF(x, area.top() + 3, box * 1.6, box), kind);
+      x += box * 1.6 + 3;
+      p.setPen(kInk);
+      const QString name = qs(kind);
+      p.drawText(QRectF(x, area.top() + 2, textWidth(font, name) + 2, lineHeight(font)),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);
+      x += textWidth(font, name) + 12;
+    }
+  };
+  return b;
+}
+
+ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetStock& stock,
+                           double width) {
+  const std::size_t count = m.plan.sheets.size();
+  const QString title = qs(m.material) + QStringLiteral(", sheet %1 of %2").arg(n + 1).arg(count);
+  ReportSection s{m.material + " sheet " + std::to_string(n + 1), {}, {}};
+  s.blocks.push_back(heading(title + QStringLiteral("  \u2013  ") + qs(sheetUseText(m, n, stock)) +
+                                 QStringLiteral(" used"),
+                             11));
+  const DiagramStyle style{6, 10};
+  const std::vector<SheetCut> cuts = sheetCuts(m, n, stock);
+  std::vector<DiagramMark> marks;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    marks.push_back({cuts[i].x1, cuts[i].y1, cuts[i].x2, cuts[i].y2, std::to_string(i + 1)});
+  }
+  ReportBlock diagram;
+  diagram.height = sheetDiagramHeight(m, n, stock, width, style) + 4;
+  diagram.keepWithNext = true;
+  diagram.paint = [m, n, stock, style, marks](QPainter& p, const QRectF& area) {
+    p.setFont(reportFont(9));
+    drawSheet(p, m, n, stock, QRectF(area.left(), area.top(), area.width(), area.height() - 4),
+              style, marks);
+  };
+  s.blocks.push_back(std::move(diagram));
+  s.blocks.push_back(legendBlock(m, n));
+
+  std::vector<std::vector<QString>> rows;
+  for (const SheetListEntry& e : sheetPartList(m, n)) {
+    const SheetPart& part = m.parts[e.part];
+    rows.push_back({qs(part.name), qs(tapeText(part.length) + " x " + tapeText(part.width)),
+                    QString::number(e.labels.size()), qs(labelsText(e.labels))});
+  }
+  addTable(s, title,
+           {{QStringLiteral("Part"), Qt::AlignLeft},
+            {QStringLiteral("Size"), Qt::AlignLeft, 72},
+            {QStringLiteral("Qty"), Qt::AlignRight},
+            {QStringLiteral("Identifiers"), Qt::AlignLeft, 0, true}},
+           rows, width);
+
+  // The cuts in the order they are made, their numbers as on the diagram.
+  std::vector<std::vector<QString>> steps;
+  for (const CutStep& step : cutSteps(cuts)) {
+    steps.push_back({qs(step.numbers()), qs(step.text)});
+  }
+  if (!steps.empty()) {
+    s.blocks.push_back(heading(QStringLiteral("Cuts, in this order"), 10));
+    addTable(s, title + QStringLiteral(", cuts"),
+             {{QStringLiteral("Cut"), Qt::AlignRight, 36}, {QStringLiteral("How"), Qt::AlignLeft}},
+             steps, width);
+  }
+  s.blocks.push_back(paragraph(qs(offcutsLine(sheetOffcuts(m, n, stock))), width));
+  return s;
+}
+
+// "Sheets": what the layouts assumed; per material its heading, its use and the parts too large
+// for the sheet; then every sheet on its own: its diagram to scale with the parts' identifiers,
+// and the list of its parts.
+void addSheetSections(std::vector<ReportSection>& sections, const ShopReport& report,
+                      double width) {
   ReportSection s{"sheets", {heading(QStringLiteral("Sheets"))}, {}};
   const CutListReport& lists = report.lists;
   if (lists.sheets.empty()) {
     s.blocks.push_back(paragraph(QStringLiteral("No parts to cut from sheets."), width));
-    return s;
+    sections.push_back(std::move(s));
+    return;
   }
   const SheetStock stock = lists.stock;
-  const double drawWidth = width * 0.62;
-  const double drawHeight = drawWidth * static_cast<double>(stock.width) /
-                            static_cast<double>(std::max<std::int64_t>(1, stock.length));
-  const QFont label = reportFont(10, true);
-  const QFont body = reportFont(9);
-  constexpr double kLabel = 16;
-  constexpr double kLine = 12;
+  s.blocks.push_back(paragraph(qs(sheetSettingsLine(stock, lists.sheets)), width));
   for (const MaterialSheets& m : lists.sheets) {
-    s.blocks.push_back(paragraph(qs(sheetHeading(m, stock)), width, true));
+    s.blocks.push_back(paragraph(qs(sheetHeading(m, stock)) + QStringLiteral(", ") +
+                                     qs(materialUseText(m, stock)) + QStringLiteral(" used"),
+                                 width));
     for (const std::string& line : tooLargeLines(m)) {
-      s.blocks.push_back(
-          paragraph(QStringLiteral("Too large for the sheet: ") + qs(line), width, true, kGrey));
-    }
-    const std::size_t count = m.plan.sheets.size();
-    for (std::size_t n = 0; n < count; ++n) {
-      const std::vector<std::string> lines = sheetPartLines(m, n);
-      ReportBlock b;
-      b.height = kLabel + std::max(drawHeight, static_cast<double>(lines.size()) * kLine) + 8;
-      b.paint = [m, n, count, lines, stock, drawWidth, drawHeight, label, body](
-                    QPainter& p, const QRectF& area) {
-        p.setPen(kInk);
-        p.setFont(label);
-        p.drawText(QRectF(area.left(), area.top(), area.width(), kLabel),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Sheet %1 of %2").arg(n + 1).arg(count));
-        const double top = area.top() + kLabel;
-        drawSheet(p, m, n, stock, QRectF(area.left(), top, drawWidth, drawHeight));
-        p.setPen(kInk);
-        p.setFont(body);
-        const double left = area.left() + drawWidth + 10;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-          p.drawText(QRectF(left, top + static_cast<double>(i) * kLine, area.right() - left, kLine),
-                     Qt::AlignLeft | Qt::AlignVCenter, qs(lines[i]));
-        }
+      // Not grey: these parts are not on any diagram, and the reader must not miss them.
+      ReportBlock b =
+          paragraph(QStringLiteral("Too large for the sheet: ") + qs(line), width, false, kWarning);
+      const QFont bold = reportFont(10, true);
+      const QString text = QStringLiteral("Too large for the sheet: ") + qs(line);
+      b.paint = [bold, text](QPainter& p, const QRectF& area) {
+        p.setFont(bold);
+        p.setPen(kWarning);
+        p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                   text);
       };
+      b.height = wrappedHeight(bold, text, width) + 2;
       s.blocks.push_back(std::move(b));
     }
   }
-  return s;
+  sections.push_back(std::move(s));
+  for (const MaterialSheets& m : lists.sheets) {
+    for (std::size_t n = 0; n < m.plan.sheets.size(); ++n) {
+      sections.push_back(sheetSection(m, n, stock, width));
+    }
+  }
 }
+
+}  // namespace
 
 std::vector<ReportSection> reportSections(const ShopReport& report, double width) {
   std::vector<ReportSection> sections;
-  sections.push_back(titleSection(report));
+  sections.push_back(titleSection(report, width));
   sections.push_back(specificationSection(report, width));
   sections.push_back(wallSection(report, width));
   sections.push_back(binsSection(report, width));
   for (const ReportPart& part : report.lists.parts) {
     sections.push_back(listSection(part, report, width));
   }
-  sections.push_back(sheetsSection(report, width));
+  addSheetSections(sections, report, width);
   return sections;
 }
 

@@ -42,6 +42,7 @@ std::vector<WallRow> wallRows(const COM_BINREC& record) {
 std::string shoppingLine(const CutList& stock) {
   if (stock.lines.empty()) return {};
   const CutLine& line = stock.lines.front();
+  if (line.quantity == "0") return {};  // no bins, nothing to buy
   return line.quantity + (line.quantity == "1" ? " board, " : " boards, ") + line.first +
          " wide x " + line.second;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 namespace hm {
 namespace {
@@ -87,6 +88,13 @@ SheetSettings loadSheetSettings() {
     const QVariant v = store->value(kSection + QLatin1Char('/') + QLatin1String(name));
     if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
       into = v.toString().toStdString();
+    } else if (v.typeId() == QMetaType::Int) {
+      // Typed by hand without quotes: the number is the length it means.
+      into = std::to_string(v.toInt());
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Bool) {
+      // A fraction or a word: read as its text, so that the checks report it rather than the
+      // default taking its place unseen.
+      into = v.toString().toStdString();
     }
   };
   text("SheetLength", s.length);
@@ -120,7 +128,7 @@ std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
     auto group = std::find_if(groups.begin(), groups.end(),
                               [&](const MaterialSheets& g) { return g.material == material; });
     if (group == groups.end()) {
-      groups.push_back(MaterialSheets{std::string(material), {}, {}});
+      groups.push_back(MaterialSheets{std::string(material), {}, {}, {}});
       group = groups.end() - 1;
     }
     for (const CutLine& line : list.lines) {
@@ -136,7 +144,10 @@ std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
   }
   // A material whose lines all had nothing to cut needs no sheets and no heading.
   std::erase_if(groups, [](const MaterialSheets& g) { return g.parts.empty(); });
-  for (MaterialSheets& g : groups) g.plan = packSheets(stock, g.parts);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups[i].plan = packSheets(stock, groups[i].parts);
+    groups[i].letter = materialLetter(i);
+  }
   return groups;
 }
 
@@ -161,15 +172,69 @@ std::string partLine(const SheetPart& part, int count) {
 
 }  // namespace
 
+std::string materialLetter(std::size_t index) {
+  std::string letters;
+  for (std::size_t n = index + 1; n > 0; n = (n - 1) / 26) {
+    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+  }
+  return letters;
+}
+
+namespace {
+
+// The placed parts of a sheet in the order they are numbered: by part (kind and size, in the
+// order of the lists), then from the reference corner along the sheet.
+std::vector<std::size_t> numberingOrder(const SheetLayout& layout) {
+  std::vector<std::size_t> order(layout.parts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const PlacedPart& p = layout.parts[a];
+    const PlacedPart& q = layout.parts[b];
+    return std::tie(p.part, p.x, p.y) < std::tie(q.part, q.x, q.y);
+  });
+  return order;
+}
+
+}  // namespace
+
+std::vector<std::string> sheetLabels(const MaterialSheets& sheets, std::size_t index) {
+  std::vector<std::string> labels;
+  if (index >= sheets.plan.sheets.size()) return labels;
+  std::size_t number = 0;
+  for (std::size_t s = 0; s < index; ++s) number += sheets.plan.sheets[s].parts.size();
+  const SheetLayout& layout = sheets.plan.sheets[index];
+  labels.resize(layout.parts.size());
+  for (const std::size_t i : numberingOrder(layout)) {
+    labels[i] = sheets.letter + std::to_string(++number);
+  }
+  return labels;
+}
+
+std::vector<SheetListEntry> sheetPartList(const MaterialSheets& sheets, std::size_t index) {
+  std::vector<SheetListEntry> list;
+  if (index >= sheets.plan.sheets.size()) return list;
+  const SheetLayout& layout = sheets.plan.sheets[index];
+  const std::vector<std::string> labels = sheetLabels(sheets, index);
+  for (const std::size_t i : numberingOrder(layout)) {
+    const std::size_t part = layout.parts[i].part;
+    if (list.empty() || list.back().part != part) list.push_back(SheetListEntry{part, {}});
+    list.back().labels.push_back(labels[i]);
+  }
+  return list;
+}
+
+std::string labelsText(const std::vector<std::string>& labels) {
+  std::string text;
+  for (const std::string& label : labels) text += (text.empty() ? "" : ", ") + label;
+  return text;
+}
+
 std::vector<std::string> sheetPartLines(const MaterialSheets& sheets, std::size_t index) {
   std::vector<std::string> lines;
-  if (index >= sheets.plan.sheets.size()) return lines;
-  std::vector<int> counts(sheets.parts.size(), 0);
-  for (const PlacedPart& p : sheets.plan.sheets[index].parts) {
-    if (p.part < counts.size()) ++counts[p.part];
-  }
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    if (counts[i] > 0) lines.push_back(partLine(sheets.parts[i], counts[i]));
+  for (const SheetListEntry& e : sheetPartList(sheets, index)) {
+    if (e.part >= sheets.parts.size()) continue;
+    lines.push_back(partLine(sheets.parts[e.part], static_cast<int>(e.labels.size())) + " - " +
+                    labelsText(e.labels));
   }
   return lines;
 }
@@ -187,6 +252,146 @@ std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock) 
   const std::size_t n = sheets.plan.sheets.size();
   return sheets.material + ": " + std::to_string(n) + (n == 1 ? " sheet" : " sheets") + " of " +
          tapeText(stock.length) + " x " + tapeText(stock.width);
+}
+
+namespace {
+
+// Areas of many large parts overflow 64 bits.
+__extension__ typedef unsigned __int128 Area;
+
+Area partsArea(const SheetLayout& layout) {
+  Area area = 0;
+  for (const PlacedPart& p : layout.parts) {
+    area += static_cast<Area>(std::max<std::int64_t>(0, p.length)) *
+            static_cast<Area>(std::max<std::int64_t>(0, p.width));
+  }
+  return area;
+}
+
+std::string percentText(Area used, Area whole) {
+  if (whole == 0) return "0%";
+  return std::to_string(static_cast<unsigned long long>(std::min<Area>(100, used * 100 / whole))) +
+         "%";
+}
+
+Area sheetArea(const SheetStock& stock) {
+  return static_cast<Area>(std::max<std::int64_t>(0, stock.length)) *
+         static_cast<Area>(std::max<std::int64_t>(0, stock.width));
+}
+
+}  // namespace
+
+std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets) {
+  std::string line = "Sheet " + tapeText(stock.length) + " x " + tapeText(stock.width) + ", kerf " +
+                     tapeText(stock.kerf) + ", trim " + tapeText(stock.trim) + "; ";
+  if (!stock.rotate) return line + "no part turns across the grain";
+  std::vector<std::string> kept;
+  for (const MaterialSheets& m : sheets) {
+    for (const SheetPart& p : m.parts) {
+      if (p.oriented && std::find(kept.begin(), kept.end(), p.name) == kept.end()) {
+        kept.push_back(p.name);
+      }
+    }
+  }
+  line += "parts may turn across the grain";
+  for (std::size_t i = 0; i < kept.size(); ++i) line += (i ? ", " : " except ") + kept[i];
+  return line;
+}
+
+std::string sheetUseText(const MaterialSheets& sheets, std::size_t index, const SheetStock& stock) {
+  if (index >= sheets.plan.sheets.size()) return "0%";
+  return percentText(partsArea(sheets.plan.sheets[index]), sheetArea(stock));
+}
+
+std::string materialUseText(const MaterialSheets& sheets, const SheetStock& stock) {
+  Area used = 0;
+  for (const SheetLayout& layout : sheets.plan.sheets) used += partsArea(layout);
+  return percentText(used, sheetArea(stock) * static_cast<Area>(sheets.plan.sheets.size()));
+}
+
+std::vector<SheetCut> sheetCuts(const MaterialSheets& sheets, std::size_t index,
+                                const SheetStock& stock) {
+  if (index >= sheets.plan.sheets.size()) return {};
+  try {
+    return cutSequence(stock, sheets.plan.sheets[index]);
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+}
+
+std::vector<Offcut> sheetOffcuts(const MaterialSheets& sheets, std::size_t index,
+                                 const SheetStock& stock) {
+  if (index >= sheets.plan.sheets.size()) return {};
+  try {
+    return offcuts(stock, sheets.plan.sheets[index], kLeastOffcut);
+  } catch (const std::invalid_argument&) {
+    return {};
+  }
+}
+
+std::string offcutsLine(const std::vector<Offcut>& offcuts) {
+  if (offcuts.empty()) return "Offcuts: none of 6 x 6 or more";
+  std::string line = "Offcuts:";
+  for (std::size_t i = 0; i < offcuts.size(); ++i) {
+    line += (i ? ", " : " ") + tapeText(offcuts[i].length) + " x " + tapeText(offcuts[i].width);
+  }
+  return line;
+}
+
+std::string CutStep::numbers() const {
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
+std::string CutStep::line() const {
+  return (first == last ? "Cut " : "Cuts ") + numbers() + ": " + text;
+}
+
+namespace {
+
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string stepText(const SheetCut& cut, std::size_t n) {
+  const std::string at = " at " + tapeText(cut.fence);
+  const std::string strip = " off strip " + std::to_string(cut.strip);
+  switch (cut.kind) {
+    case CutKind::Trim:
+      return "Trim " + counted(n, "edge", "edges") + at;
+    case CutKind::Rip:
+      return "Rip " +
+             (cut.stage == 1 ? counted(n, "strip", "strips")
+                             : counted(n, "piece", "pieces") + strip) +
+             at;
+    case CutKind::Crosscut:
+      return "Crosscut " +
+             (cut.stage == 1 ? counted(n, "section", "sections")
+                             : counted(n, "piece", "pieces") + strip) +
+             at;
+    case CutKind::Cut:
+      return "Cut " + counted(n, "piece", "pieces") + strip + at;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts) {
+  // Cuts at one fence setting go one after the other without moving the fence.
+  std::vector<CutStep> steps;
+  std::size_t i = 0;
+  while (i < cuts.size()) {
+    const SheetCut& c = cuts[i];
+    const bool byStrip = c.kind != CutKind::Trim && c.stage > 1;
+    std::size_t j = i + 1;
+    while (j < cuts.size() && cuts[j].kind == c.kind && cuts[j].fence == c.fence &&
+           cuts[j].stage == c.stage && (!byStrip || cuts[j].strip == c.strip)) {
+      ++j;
+    }
+    steps.push_back(CutStep{i + 1, j, stepText(c, j - i)});
+    i = j;
+  }
+  return steps;
 }
 
 }  // namespace hm

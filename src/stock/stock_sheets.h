@@ -1,6 +1,7 @@
 #pragma once
 
 #include "parts/cut_lists.h"
+#include "stock/cut_sequence.h"
 #include "stock/sheet_layout.h"
 
 #include <string>
@@ -37,8 +38,9 @@ std::string sheetSettingsFault(const SheetSettings& settings);
 // The settings in 64ths. Throws std::invalid_argument with the fault's text when there is one.
 SheetStock sheetStock(const SheetSettings& settings);
 
-// Reads the settings store without writing to it; a value missing or of the wrong type is the
-// default. Saving writes each value (IoError when the store cannot be written).
+// Reads the settings store without writing to it; a value missing or of a type that holds no text
+// is the default. A number or a word typed without quotes is read as its text (then checked as
+// any other). Saving writes each value (IoError when the store cannot be written).
 SheetSettings loadSheetSettings();
 void saveSheetSettings(const SheetSettings& settings);
 
@@ -50,6 +52,7 @@ struct MaterialSheets {
   std::string material;  // the lists' caption detail: thickness and material, "1/2 Pine"
   std::vector<SheetPart> parts;
   SheetPlan plan;
+  std::string letter;  // begins the identifier of each of its parts: "A", "B" ... "Z", "AA"
 };
 
 // A cut list with its name ("Side", "Divider" ...).
@@ -62,15 +65,69 @@ using NamedCutList = std::pair<std::string, CutList>;
 std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
                                        const SheetStock& stock);
 
-// What sheet `index` holds, one line per part kind and size in the order of the lists:
-// "Side: 10 @ 4 x 5 1/2".
+// The identifier of each part placed on sheet `index`, in the order of its placed parts: the
+// material's letter and a number that goes on from sheet to sheet ("A1" ... "A12", then "B1" for
+// the next material). On a sheet the parts are numbered kind by kind and size by size in the order
+// of the lists, so that the parts of one line of a list have numbers that follow each other.
+std::vector<std::string> sheetLabels(const MaterialSheets& sheets, std::size_t index);
+
+// One line of a sheet's parts list: a part kind and size, and the identifiers of its parts there.
+struct SheetListEntry {
+  std::size_t part = 0;  // index into the parts laid out
+  std::vector<std::string> labels;
+};
+std::vector<SheetListEntry> sheetPartList(const MaterialSheets& sheets, std::size_t index);
+
+// The identifiers of a list entry as one text: "A1, A2, A3".
+std::string labelsText(const std::vector<std::string>& labels);
+
+// What sheet `index` holds, one line per part kind and size in the order of the lists, with the
+// identifiers of its parts: "Side: 10 @ 4 x 5 1/2 - A1, A2, ...".
 std::vector<std::string> sheetPartLines(const MaterialSheets& sheets, std::size_t index);
+
+// The identifier letters of the material at `index`: "A" ... "Z", "AA" ...
+std::string materialLetter(std::size_t index);
 
 // The parts too large for the sheet: "Side: 10 @ 4 x 29 1/2".
 std::vector<std::string> tooLargeLines(const MaterialSheets& sheets);
 
 // "1/2 Pine: 2 sheets of 96 x 48".
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock);
+
+// What the layouts assumed: "Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain".
+// Parts that keep their grain while others turn are named ("... except Side, Back").
+std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets);
+
+// The share of sheet `index` that its parts take, as a whole percentage ("71%"), rounded down so
+// that a sheet not quite full never says 100%.
+std::string sheetUseText(const MaterialSheets& sheets, std::size_t index, const SheetStock& stock);
+// The same over all sheets of the material.
+std::string materialUseText(const MaterialSheets& sheets, const SheetStock& stock);
+
+// The cuts of sheet `index` in the order they are made, or none when its layout cannot be cut
+// from edge to edge (never for a layout the packer made).
+std::vector<SheetCut> sheetCuts(const MaterialSheets& sheets, std::size_t index,
+                                const SheetStock& stock);
+
+// One line of a sheet's cut sequence: cuts one after the other of one kind at one fence setting
+// (for crosscuts and the last cuts, in one strip).
+struct CutStep {
+  std::size_t first = 0;  // the number of its first cut, from 1
+  std::size_t last = 0;   // the number of its last cut
+  std::string text;       // "Rip 3 strips at 5 1/2"
+
+  // "Cuts 1-3: Rip 3 strips at 5 1/2", "Cut 4: Crosscut 1 piece off strip 1 at 12".
+  std::string line() const;
+  std::string numbers() const;  // "1-3", "4"
+};
+std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts);
+
+// The pieces of waste worth keeping: at least 6 x 6.
+inline constexpr std::int64_t kLeastOffcut = 6 * 64;
+std::vector<Offcut> sheetOffcuts(const MaterialSheets& sheets, std::size_t index,
+                                 const SheetStock& stock);
+// "Offcuts: 48 x 30 1/2, 12 x 6", or "Offcuts: none of 6 x 6 or more".
+std::string offcutsLine(const std::vector<Offcut>& offcuts);
 
 // A length in 64ths as a tape text ("12 1/2").
 std::string tapeText(std::int64_t sixtyFourths);

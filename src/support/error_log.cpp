@@ -90,7 +90,9 @@ bool writeLogFile(const QString& path, const QStringList& entries) {
   QSaveFile file(path);
   // The write is only buffered; a full disk shows when it is flushed, and commit() would put the
   // short file in place of the old one without a word.
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+  // The log tells what the user did and where their files are: for their eyes only.
+  if (!file.open(QIODevice::WriteOnly) || !keepToOwner(file) || file.write(bytes) != bytes.size() ||
+      !file.flush()) {
     file.cancelWriting();
     return false;
   }

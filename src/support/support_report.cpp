@@ -137,10 +137,25 @@ QStringList GetData(const ReportSources& s, const SupportEntries& e) {
   if (s.errorLog.isEmpty()) {
     r << QStringLiteral("*ErrorLog is Empty*}");
   } else {
-    for (const QString& entry : s.errorLog) r << kItem + entry;
+    for (const QString& entry : s.errorLog) r << kItem + escapeControls(entry);
   }
   r << QStringLiteral("End.");
   return r;
+}
+
+QString escapeControls(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) {
+      out += QStringLiteral("\\x") +
+             QString::number(static_cast<unsigned>(u), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 QString ticketNumber(const QDateTime& localTime) {

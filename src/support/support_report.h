@@ -33,6 +33,10 @@ struct ReportSources {
 // says about itself (host name, processors), so a report from Windows reads as Windows tells it.
 QStringList GetData(const ReportSources& sources, const SupportEntries& entries);
 
+// The text with every control character written out as \xHH, so that an entry of the error log
+// can neither move a terminal's cursor nor hide what follows it ("\x1B" for ESC).
+QString escapeControls(const QString& text);
+
 // The name of a Windows version for the report's OS line.
 QString windowsName(const WindowsVersion& version);
 

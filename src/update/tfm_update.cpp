@@ -98,7 +98,11 @@ void TfmUpdate::FormActivate() {
   pnMessage->lower();
 }
 
-void TfmUpdate::btnCancelClick() { done(kResultCancel); }
+void TfmUpdate::btnCancelClick() {
+  // A download under way stops, and its partial file goes with it; nothing is started.
+  delete downloading_;
+  done(kResultCancel);
+}
 
 void TfmUpdate::reject() { btnCancelClick(); }
 
@@ -115,19 +119,27 @@ QString downloadProgressText(std::int64_t received, std::int64_t total) {
 }
 
 void TfmUpdate::UpdateNow() {
-  pnMessage->move(pnMessage->x(), 220);
+  if (downloading_) return;  // one download at a time
+  // Above the buttons, not over them: "No, Do not Update" stays there to stop the download.
+  pnMessage->move(pnMessage->x(), kProgressTop);
   pnMessage->raise();
   pnMessage->setText(downloadProgressText(0, -1));
-  // The download holds up the window; the message must be on the screen before it starts.
-  repaint();
+  btnUpdate->setEnabled(false);
 
+  // The window stays usable while the installer arrives: "No, Do not Update" and Escape end it.
+  downloading_ = new QObject(this);
+  fetchInstallerLater(
+      *downloading_,
+      [this](std::int64_t received, std::int64_t total) {
+        const QString text = downloadProgressText(received, total);
+        if (text != pnMessage->text()) pnMessage->setText(text);
+      },
+      [this](InstallerFetch fetched) { guarded([this, fetched] { installerArrived(fetched); }); });
+}
+
+void TfmUpdate::installerArrived(InstallerFetch fetched) {
+  delete downloading_;
   Services& s = services();
-  const InstallerFetch fetched = fetchInstaller([this](std::int64_t received, std::int64_t total) {
-    const QString text = downloadProgressText(received, total);
-    if (text == pnMessage->text()) return;
-    pnMessage->setText(text);
-    pnMessage->repaint();
-  });
   if (fetched != InstallerFetch::Ready) {
     LogError(
         kUnit, kSection,
@@ -141,7 +153,8 @@ void TfmUpdate::UpdateNow() {
     done(kResultCancel);
     return;
   }
-  if (!s.process->startDetached(TEMPINS, QStringLiteral("/SILENT"))) {
+  if (!s.process->startDetached(installerProgram(), QStringLiteral("/SILENT"))) {
+    forgetInstaller();
     LogError(kUnit, kSection, QStringLiteral("Unable to start the installer ") + TEMPINS, true);
     done(kResultCancel);  // the program goes on as it was
     return;

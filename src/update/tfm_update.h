@@ -1,6 +1,9 @@
 #pragma once
 
+#include "update_check.h"
+
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 
@@ -23,6 +26,7 @@ class TfmUpdate : public QDialog {
   static constexpr int kResultCancel = 2;
   static constexpr int kClientWidth = 430;
   static constexpr int kClientHeight = 260;
+  static constexpr int kProgressTop = 178;  // where the progress shows, over the memo's foot
   static const QColor kSkyBlue;
 
   explicit TfmUpdate(QWidget* parent = nullptr);
@@ -30,9 +34,12 @@ class TfmUpdate : public QDialog {
   void FormActivate();
   void btnCancelClick();
   void btnUpdateClick();
-  // Shows the progress, downloads and starts the installer, and ends the program. Only when the
-  // downloaded installer cannot be started does the program go on, after telling the user.
+  // Shows the progress and downloads the installer while the window stays usable; then starts it
+  // and ends the program. Only when the downloaded installer cannot be started does the program go
+  // on, after telling the user. A cancel meanwhile ends the download and starts nothing.
   void UpdateNow();
+  // Whether the installer is downloading.
+  bool downloading() const { return !downloading_.isNull(); }
 
   QLabel* pnMessage = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
@@ -47,7 +54,10 @@ class TfmUpdate : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void installerArrived(InstallerFetch fetched);
+
   bool firstShown_ = false;
+  QPointer<QObject> downloading_;  // the running download's context; deleting it stops it
 };
 
 }  // namespace hm

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAction;
+class QObject;
 
 // The update check: a small version file on the update source names the published version and its
 // installer; a newer one is announced in the project window's update menu item.
@@ -39,7 +40,7 @@ inline constexpr std::int64_t kVersionFileMaxBytes = 64 * 1024;
 inline constexpr std::int64_t kInstallerMaxBytes = std::int64_t{1} << 30;
 
 // "1.0.3.12" -> "0001.0000.0003.0012", so that two versions compare as plain texts. Nothing when
-// one of the first four fields is missing or not an integer.
+// one of the first four fields is missing or not a whole number from 0 to 9999 in plain digits.
 std::optional<QString> FmtVersion(const QString& AVERSION);
 
 // What a downloaded version file says. Line 1 is the published version, line 2 the installer's
@@ -48,7 +49,7 @@ struct VersionInfo {
   enum class Status {
     Ok,
     Unprocessable,  // fewer than two lines, or an installer name that is not a plain file name
-    NotAVersion,    // line 1 is not a version: the check ends without a word
+    NotAVersion,    // line 1 is not a version: the check ends with a log entry, no warning
   };
   Status status = Status::Unprocessable;
   QString version;    // normalised (FmtVersion)
@@ -93,6 +94,20 @@ enum class InstallerFetch {
 };
 // ExecUpdate with the progress of the download and the reason of a failure.
 InstallerFetch fetchInstaller(const Http::Progress& progress);
+
+// The same, but the caller's window stays usable: `done` runs from the event loop once the
+// installer is ready or has failed (at once when it cannot even start). When `context` is
+// destroyed first, the download stops, the partial file is deleted and `done` never runs.
+void fetchInstallerLater(QObject& context, const Http::Progress& progress,
+                         std::function<void(InstallerFetch)> done);
+
+// What to start for the installer that the last fetch made ready: the very file that was
+// downloaded and checked, reached through the descriptor held on it since ("/proc/self/fd/N"),
+// never again by its name. Empty when none is ready.
+QString installerProgram();
+
+// Lets go of the installer held ready (tests; a new fetch does it too).
+void forgetInstaller();
 
 // An installer name from the network becomes part of a local path: only a plain file name passes,
 // with no folder part, "..", drive mark or control character.

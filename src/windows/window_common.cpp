@@ -156,11 +156,26 @@ QString findUserGuide(const QStringList& places) {
   return QStringLiteral("UserGuide.pdf");
 }
 
+namespace {
+
+// The build tree that a copy run from it lies in: the nearest folder above the program that holds
+// the build's CMakeCache.txt. Found at run time, so that no path of the machine that built the
+// program is kept inside it.
+QString buildTreeAbove(const QString& exeDir) {
+  if (exeDir.isEmpty()) return {};
+  QDir dir(exeDir);
+  for (int up = 0; up < 4 && dir.cdUp(); ++up) {
+    if (QFileInfo(dir.filePath(QStringLiteral("CMakeCache.txt"))).isFile()) return dir.path();
+  }
+  return {};
+}
+
+}  // namespace
+
 bool openUserGuide() {
   const QString exeDir =
       QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-  const QString place =
-      findUserGuide(userGuidePlaces(exeDir, QString::fromUtf8(HOLLOWMERE_BUILD_DIR)));
+  const QString place = findUserGuide(userGuidePlaces(exeDir, buildTreeAbove(exeDir)));
   return services().shell->openDocument(place);
 }
 

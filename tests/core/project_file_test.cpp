@@ -2,7 +2,10 @@
 #include "platform/errors.h"
 #include "support/temp_folder.h"
 
+#include <QDateTime>
 #include <QLockFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,50 @@ TEST(ProjectLock, OneOwnerAtATime) {
   const std::unique_ptr<QLockFile> none = lockProject(dir.file("missing/wall.dat"));
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->isLocked());
+}
+
+TEST(ProjectLock, LockThatNoRunningCopyCanHoldIsTakenOver) {
+  test::TempFolder dir;
+  test::TempFolder elsewhere;
+  elsewhere.write("target", "not a lock");
+  const QString project = dir.file("wall.dat");
+  const QString lockPath = dir.file(".wall.dat.lock");
+  const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-600);
+  const auto age = [&](const QDateTime& when) {
+    QFile f(lockPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"empty, left by a power cut", [&] { dir.write(".wall.dat.lock", {}); age(longAgo); }, true},
+      {"garbage", [&] { dir.write(".wall.dat.lock", "\x01\x02"); age(longAgo); }, true},
+      {"empty and just made: a copy is writing it", [&] { dir.write(".wall.dat.lock", {}); },
+       false},
+      {"a link to another file",
+       [&] { ASSERT_TRUE(QFile::link(elsewhere.file("target"), lockPath)); }, true},
+      {"a dangling link",
+       [&] { ASSERT_TRUE(QFile::link(elsewhere.file("missing"), lockPath)); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    {
+      const std::unique_ptr<QLockFile> lock = lockProject(project);
+      EXPECT_EQ(lock && lock->isLocked(), c.taken);
+      if (c.taken) {
+        EXPECT_FALSE(QFileInfo(lockPath).isSymLink());
+      }
+    }
+    QFile::remove(lockPath);
+  }
+  // What a link pointed to is never touched.
+  EXPECT_EQ(elsewhere.read("target"), "not a lock");
+  EXPECT_FALSE(QFile::exists(elsewhere.file("missing")));
 }
 
 TEST(ProjectFile, CreateNeverWritesThroughALink) {

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace hm {
 namespace {
@@ -112,9 +113,43 @@ TEST_F(CutListReportMenuTest, MenusOfferTheReport) {
   QStringList file;
   for (QAction* a : w.miFile->actions()) file << a->text();
   EXPECT_EQ(file, (QStringList{QStringLiteral("Print..."), QStringLiteral("Export PDF..."),
-                               QString(), QStringLiteral("Exit")}));
+                               QStringLiteral("Print Labels..."), QString(),
+                               QStringLiteral("Paper"), QString(), QStringLiteral("Exit")}));
   EXPECT_EQ(w.miEdit->actions(), QList<QAction*>{w.miCopyLists});
   EXPECT_EQ(w.miCopyLists->text(), QStringLiteral("Copy Cutting Lists"));
+}
+
+// File > Paper keeps the choice in the settings, and the labels follow it.
+TEST_F(CutListReportMenuTest, PartLabelsPrintOnTheChosenPaper) {
+  start(exampleRecord());
+  const auto stored = [] {
+    return GetRegS(QStringLiteral("Report"), QStringLiteral("Paper"), QString());
+  };
+  for (const auto& [choice, value, size] :
+       {std::tuple{"miPaperA4", "a4", "595 x 842 pts"},
+        std::tuple{"miPaperLetter", "letter", "612 x 792 pts"}}) {
+    trigger(choice);
+    EXPECT_EQ(stored(), QString::fromLatin1(value));
+    window->miPaper->popup(QPoint(0, 0));  // ticks what is stored
+    EXPECT_TRUE(window->findChild<QAction*>(QString::fromLatin1(choice))->isChecked());
+    window->miPaper->hide();
+    fakes.dialogs.printedPdf.clear();
+    trigger("miPrintLabels");
+    EXPECT_TRUE(green());  // calculated first, as the other commands do
+    folder.write(QStringLiteral("labels.pdf"), fakes.dialogs.printedPdf);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {folder.file(QStringLiteral("labels.pdf"))});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QString::fromLatin1(size)))
+        << choice;
+    const QString text = pdfText(fakes.dialogs.printedPdf);
+    for (const char* expected : {"A1 Side", "4 x 5 1/2", "A25 Base", "B5 Divider", "1/4 Ply"}) {
+      EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << text.toStdString();
+    }
+    EXPECT_EQ(text.count(QStringLiteral("Garage")), 30);
+  }
+  trigger("miPaperSystem");
+  EXPECT_EQ(stored(), QString());
 }
 
 TEST_F(CutListReportMenuTest, WhileRedEachCommandCalculatesFirstAndReportsWhatIsShown) {

@@ -311,27 +311,54 @@ TEST_F(CutListWindowTest, LeavingAnEditChecksAndStoresItsEntry) {
   }
 }
 
-TEST_F(CutListWindowTest, LongMaterialIsStoredCutAndStaysDifferentFromItsEdit) {
+TEST_F(CutListWindowTest, AMaterialTooLongForTheRecordIsRefusedWhenItIsLeft) {
   openProject(exampleRecord());
   Tfm_CutList& w = start();
-  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY");
-  enter(w.edBinMat, letters);
-  EXPECT_EQ(COM_BINDATA.COM_BINMAT, "ABCDEFGHIJKLMNOPQRST");
-  EXPECT_EQ(w.edBinMat->text(), letters);
+  const QString tooLong = QStringLiteral("Western Red Cedar quartersawn");
+  for (const auto& [edit, field] : {std::pair{w.edBinMat, &COM_BINREC::COM_BINMAT},
+                                    std::pair{w.edDivMat, &COM_BINREC::COM_DIVMAT},
+                                    std::pair{w.edBatMat, &COM_BINREC::COM_BATMAT}}) {
+    fakes.dialogs.clear();
+    enter(edit, tooLong);
+    EXPECT_EQ(fakes.dialogs.texts(),
+              QStringList{QStringLiteral("This material is too long to be saved (at most 20 "
+                                         "characters, accented letters count twice) - please "
+                                         "shorten it")});
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->text(), tooLong);  // nothing typed is lost
+    EXPECT_EQ(COM_BINDATA.*field, exampleRecord().*field);
+    edit->setText(QStringLiteral("Western Red Cedar qu"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+  }
+  EXPECT_EQ(COM_BINDATA.COM_BATMAT, "Western Red Cedar qu");
   calculate();
-  EXPECT_EQ(w.lbSide->text(), QStringLiteral("Sides: \n1/2 ") + letters);
   EXPECT_EQ(indicator(), kGreen);
-  EXPECT_EQ(fileBytes().mid(400, 21), QByteArray("\x14"
-                                                 "ABCDEFGHIJKLMNOPQRST"));
-
-  // The edit still differs from the record, so leaving it stores again.
-  QTest::mouseClick(w.edBinMat, Qt::LeftButton);
-  QTest::keyClick(w.edBinMat, Qt::Key_Tab);
-  EXPECT_EQ(indicator(), kRed);
-
   w.close();
   start();
-  EXPECT_EQ(window->edBinMat->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+  EXPECT_EQ(window->edBinMat->text(), QStringLiteral("Western Red Cedar qu"));
+}
+
+TEST_F(CutListWindowTest, APartWithNoSizeStopsTheCalculationAtTheFieldToChange) {
+  COM_BINREC narrow = exampleRecord();
+  narrow.COM_BINVALS[1][1] = 0.75f;
+  openProject(narrow);
+  Tfm_CutList& w = start();
+  const QByteArray written = fileBytes();
+  calculate();
+  EXPECT_EQ(fakes.dialogs.texts(),
+            QStringList{QStringLiteral("The backs and bases of the bins 3/4 wide would be -1/4 "
+                                       "wide: make the bin thickness (1/2) less than half the bin "
+                                       "width, or the bins wider.")});
+  EXPECT_EQ(QApplication::focusWidget(), w.edBinThk);
+  EXPECT_EQ(w.meBack->toPlainText(), QString());
+  EXPECT_EQ(indicator(), kRed);
+  EXPECT_EQ(fileBytes(), written);
+  fakes.dialogs.clear();
+  enter(w.edBinThk, QStringLiteral("1/4"));
+  calculate();
+  EXPECT_TRUE(fakes.dialogs.texts().isEmpty()) << fakes.dialogs.texts().join(u'|').toStdString();
+  EXPECT_TRUE(w.meBack->toPlainText().startsWith(QStringLiteral("1 @ 4 x  1/4\n")))
+      << w.meBack->toPlainText().toStdString();
 }
 
 TEST_F(CutListWindowTest, FailedChecksStopTheCalculationAtTheFirstField) {

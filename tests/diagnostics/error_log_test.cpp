@@ -140,6 +140,10 @@ TEST_F(ErrorLog, CloseReplacesTheFileAndOpenReadsItBack) {
             entries[0].toUtf8() + kEol + kEol + QByteArray("last") + kEol);
   EXPECT_TRUE(OpenErrLog());
   EXPECT_EQ(ERRLOG, entries);
+  // What the user did and where their files are is for their eyes only, even where an older
+  // file was open to others.
+  EXPECT_EQ(QFileInfo(logFile()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
   ERRLOG.clear();  // e.g. after a support request: the file is emptied, the next start is quiet
   CloseErrLog();

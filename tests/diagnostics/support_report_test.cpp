@@ -145,6 +145,11 @@ TEST_F(SupportReport, LinuxValuesBlankEntriesAndAnEmptyLog) {
   EXPECT_EQ(r.mid(38), (QStringList{"Error Message Info\"", ".   ErrMsg=none",
                                     ".   CanDuplicateError=No", ".   FormName=not provided",
                                     "Log File:", "*ErrorLog is Empty*}", "End."}));
+  // Control characters in a log entry cannot reach a terminal or viewer as they are.
+  log = QStringList{QStringLiteral("a\x1b[2Jb\x07" "c") + QChar(0) +
+                    QStringLiteral("d\x7f\u0085\u00e9")};
+  EXPECT_EQ(report().mid(43, 1),
+            QStringList{QStringLiteral(".   a\\x1B[2Jb\\x07c\\x00d\\x7F\\x85\u00e9")});
   // A variable that is set but empty wins over the system's own value.
   fakes.environment.values = {{"COMPUTERNAME", ""}};
   EXPECT_EQ(report()[5], QStringLiteral(".   Name: "));

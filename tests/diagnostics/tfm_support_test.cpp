@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -151,6 +152,9 @@ TEST_F(SupportReportFile, ReportIsSavedInTheDataFolderForTheTicket) {
   EXPECT_EQ(QString::fromUtf8(data.read(QStringLiteral("Hollowmere-support-20240305140707.txt")))
                 .trimmed(),
             fm.mePlatform->toPlainText());
+  // Host, processor, locale, description and log: for the user's eyes only.
+  EXPECT_EQ(QFileInfo(expected).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   // Its place cannot take a file: the user is told in the field, the report still shows.
   COM_PATH = data.file(QStringLiteral("Hollowmere-support-20240305140707.txt"));
   fm.btnDetail->click();

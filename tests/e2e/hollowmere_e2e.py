@@ -117,18 +117,32 @@ Batten (Bin):
 1 @ 1 1/2 x 12
 
 Sheets
-0.5 ?: 1 sheet of 96 x 48
-Sheet 1
-Side: 6 @ 5 1/2 x 5 1/2
-Front: 1 @ 2 3/4 x 6
-Front: 1 @ 2 3/4 x 12 1/2
-Front: 1 @ 2 3/4 x 12
-Back: 1 @ 5 1/2 x 5
-Back: 1 @ 5 1/2 x 11 1/2
-Back: 1 @ 5 1/2 x 11
-Base: 1 @ 5 x 5
-Base: 1 @ 5 x 11 1/2
-Base: 1 @ 5 x 11
+Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain
+0.5 ?: 1 sheet of 96 x 48, 12% used
+Sheet 1, 12% used
+Side: 6 @ 5 1/2 x 5 1/2 - A1, A2, A3, A4, A5, A6
+Front: 1 @ 2 3/4 x 6 - A7
+Front: 1 @ 2 3/4 x 12 1/2 - A8
+Front: 1 @ 2 3/4 x 12 - A9
+Back: 1 @ 5 1/2 x 5 - A10
+Back: 1 @ 5 1/2 x 11 1/2 - A11
+Back: 1 @ 5 1/2 x 11 - A12
+Base: 1 @ 5 x 5 - A13
+Base: 1 @ 5 x 11 1/2 - A14
+Base: 1 @ 5 x 11 - A15
+Cut 1: Rip 1 strip at 5 1/2
+Cut 2: Rip 1 strip at 2 3/4
+Cut 3: Crosscut 1 piece off strip 1 at 11 1/2
+Cut 4: Crosscut 1 piece off strip 1 at 11
+Cuts 5-10: Crosscut 6 pieces off strip 1 at 5 1/2
+Cut 11: Crosscut 1 piece off strip 1 at 11 1/2
+Cut 12: Crosscut 1 piece off strip 1 at 11
+Cuts 13-14: Crosscut 2 pieces off strip 1 at 5
+Cuts 15-17: Cut 3 pieces off strip 1 at 5
+Cut 18: Crosscut 1 piece off strip 2 at 12 1/2
+Cut 19: Crosscut 1 piece off strip 2 at 12
+Cut 20: Crosscut 1 piece off strip 2 at 6
+Offcuts: 96 x 39 1/2
 
 """
 
@@ -554,9 +568,9 @@ def first_run_and_typical_road(s: Scenario):
                  "To buy: 1 board, 5 5/8 wide x 96"):
         expect(line in text, f"the exported PDF lacks {line!r}:\n{text}")
 
-    # ... and closing both windows: File -> Exit (below Print... and Export PDF...), then the
-    # window manager's close.
-    desk.menu(cut, "Down", "Down", "Down", "Return")
+    # ... and closing both windows: File -> Exit (below Print..., Export PDF..., Print Labels...
+    # and Paper), then the window manager's close.
+    desk.menu(cut, "Down", "Down", "Down", "Down", "Down", "Return")
     desk.wait_gone(cut, "the cut-list window")
     s.close_with_window_manager(layout, "the layout window")
     desk.shot("back-in-project-window")
@@ -933,7 +947,8 @@ def work_is_kept(s: Scenario):
     desk.click(cut, *s.at(cut, CUTLIST_BTN_DO_CALCS))
     desk.no_box_for(1.0)
     desk.shot("key-after-result-click")
-    desk.menu(cut, "Down", "Down", "Down", "Return")  # File -> Exit, below Print... and Export PDF...
+    # File -> Exit, below Print..., Export PDF..., Print Labels... and Paper.
+    desk.menu(cut, "Down", "Down", "Down", "Down", "Down", "Return")
     desk.wait_gone(cut, "the cut-list window")
     s.close_with_window_manager(layout, "the layout window")
     expect_record(project, {0: [12, 6], 1: [8]}, BLANK_TEXTS)

@@ -51,7 +51,23 @@ grep -q "libqt6widgets6" <<<"$depends" || fail "the package depends on: $depends
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/Hollowmere ./usr/bin/hollowmere-cutlist ./usr/share/hollowmere/UserGuide.pdf \
          ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
-         ./usr/share/icons/hicolor/scalable/apps/$id.svg; do
+         ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/doc/hollowmere/copyright \
+         ./usr/share/doc/hollowmere/changelog.gz; do
   grep -qF " $f" <<<"$contents" || fail "the package lacks $f"
 done
-echo "installed and packaged: $pages pages, $pictures pictures; Depends: $depends"
+
+# The programs carry no path of the machine that built them.
+dpkg-deb -x "$deb" "$work/unpacked"
+source_root="$(cd "$(dirname "$0")/../.." && pwd)"
+build_root="$(cd "$build" && pwd)"
+for f in "$work"/unpacked/usr/bin/*; do
+  for p in "$build_root" "$source_root"; do
+    if grep -qaF "$p" "$f"; then fail "${f#"$work"/unpacked} holds the path $p"; fi
+  done
+done
+
+# Debian's own check of the package: no error.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup installs it)"
+lintian_out="$(lintian --fail-on error "$deb" 2>&1)" ||
+  fail "lintian finds errors in the package:"$'\n'"$lintian_out"
+echo "installed and packaged: $pages pages, $pictures pictures; Depends: $depends; lintian: no error"

@@ -51,21 +51,22 @@ TEST(CutListBins, DamagedWidthsNeitherCrashNorCount) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   constexpr float nan = std::numeric_limits<float>::quiet_NaN();
   constexpr float big = std::numeric_limits<float>::max();
-  // Widths that are no whole number of 64ths (infinity among them) share the text "0" and so a
-  // width of nothing; below 64ths' reach a width is written as nothing at all.
+  // A width between 64ths is written to the nearest one (12.1 as 12 3/32); infinity, which no
+  // text can hold, comes back as a width of nothing, as does a width nearer 0 than 1/64.
   const BinsRequired bins = ShowBins(
       widthsOf({{nan, -inf, inf, 12.1f, 1e-10f, std::numeric_limits<float>::denorm_min(), -0.0f},
                 {big, 1e30f, 12}}));
-  EXPECT_EQ(bins, (BinsRequired{{2, ""},
+  EXPECT_EQ(bins, (BinsRequired{{1, ""},
                                 {2, ""},
                                 {1, "1000000015047466219876688855040"},
+                                {1, "12 3/32"},
                                 {1, "12"},
                                 {1, "340282346638528859811704183484516925440"}}));
   const BinSpecs specs = ShowSpecs(exampleRecord());
   for (const auto& show : {ShowSides, ShowFronts, ShowBacks, ShowBases, ShowDividers}) {
     EXPECT_NO_THROW(show(specs, bins));
   }
-  EXPECT_EQ(ShowBacks(specs, bins).lines.at(4).second, "340282346638528859811704183484516925440");
+  EXPECT_EQ(ShowBacks(specs, bins).lines.at(5).second, "340282346638528859811704183484516925440");
 }
 
 TEST(CutListBins, HugeWidthsKeepTheirOwnText) {
@@ -242,6 +243,86 @@ TEST(CutLists, WithoutBinsOnlyTheSidesReadTheMeasurements) {
   }
   specs.edBinDeep = "abc";
   EXPECT_THROW(ShowSides(specs, {}), ConversionError);
+}
+
+TEST(CutListSizes, ASizeBetween64thsIsWrittenToTheNearest64th) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{161.5 / 64, "2 17/32"},  // half of 5 3/64
+                                         {1.0 / 128, " 1/64"},     // never "0" for a size
+                                         {-1.0 / 128, "-1/64"},
+                                         {12.4 / 64, " 3/16"},
+                                         {12.5, "12 1/2"},
+                                         {0, ""}}) {
+    EXPECT_EQ(sizeText(c.value), c.text) << c.value;
+  }
+  BinSpecs specs = exampleSpecs();
+  specs.edBinHigh = "5 3/64";
+  EXPECT_EQ(ShowFronts(specs, {{1, "12"}}).lineTexts(), Lines{"1 @ 2 17/32 x 12"});
+}
+
+struct PartSizeCase {
+  const char* name;
+  BinsRequired bins;
+  std::vector<std::pair<std::string BinSpecs::*, const char*>> texts;
+  std::optional<SpecField> failed;
+  const char* message;
+};
+
+TEST(CutListSizes, APartWithNoSizeNamesTheFieldToChange) {
+  const BinsRequired six{{3, "6"}};
+  const BinsRequired narrow{{3, "6"}, {1, " 1/2"}};
+  const std::vector<PartSizeCase> cases{
+      {"Example", six, {}, std::nullopt, ""},
+      {"NarrowBin",
+       narrow,
+       {},
+       SpecField::BinThk,
+       "The backs and bases of the bins 1/2 wide would be -1/2 wide: make the bin thickness (1/2) "
+       "less than half the bin width, or the bins wider."},
+      {"ThicknessHalfTheWidth",
+       narrow,
+       {{&BinSpecs::edBinThk, "1/4"}},
+       SpecField::BinThk,
+       "The backs and bases of the bins 1/2 wide would be 0 wide: make the bin thickness (1/4) "
+       "less than half the bin width, or the bins wider."},
+      {"DepthNoMoreThanTheThickness",
+       six,
+       {{&BinSpecs::edBinDeep, "1/2"}},
+       SpecField::BinDeep,
+       "The sides would be 0 deep: make the bin depth (1/2) more than the bin thickness (1/2)."},
+      {"TooShallowForTheBase",
+       six,
+       {{&BinSpecs::edBinDeep, "1"}},
+       SpecField::BinDeep,
+       "The bases would be 0 deep: make the bin depth (1) more than twice the bin thickness "
+       "(1/2)."},
+      {"NegativeHeight",
+       six,
+       {{&BinSpecs::edBinHigh, "-4"}},
+       SpecField::BinHigh,
+       "The bins would be -4 high: make the bin height more than 0."},
+      {"TooLowForTheDividers",
+       six,
+       {{&BinSpecs::edBinHigh, "5/8"}},
+       SpecField::BinHigh,
+       "The dividers would be 0 high: make the bin height (5/8) more than the bin thickness (1/2) "
+       "and 1/8."},
+      {"TooLowForTheWallBattens",
+       six,
+       {{&BinSpecs::edBinHigh, "1"}, {&BinSpecs::edDivMat, ""}},
+       SpecField::BinHigh,
+       "The wall battens would be 0 wide: make the bin height (1) more than 1."},
+  };
+  for (const PartSizeCase& c : cases) {
+    BinSpecs specs = exampleSpecs();
+    for (const auto& [field, text] : c.texts) specs.*field = text;
+    const SpecCheck check = partSizesPass(specs, c.bins);
+    EXPECT_EQ(check.failed, c.failed) << c.name;
+    EXPECT_EQ(check.message, c.message) << c.name;
+  }
 }
 
 }  // namespace

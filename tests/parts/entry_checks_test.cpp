@@ -47,7 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"BattenMaterial", &BinSpecs::edBatMat, "0", SpecField::BatMat},
         PassCase{"BattenThickness", &BinSpecs::edBatThk, "0", SpecField::BatThk},
         PassCase{"EmptyHeight", &BinSpecs::edBinHigh, "", std::nullopt},
-        PassCase{"EmptyBinMaterial", &BinSpecs::edBinMat, "  ", std::nullopt},
+        // The window refuses it when it is left; a file written elsewhere can still hold it.
+        PassCase{"EmptyBinMaterial", &BinSpecs::edBinMat, "  ", SpecField::BinMat},
+        PassCase{"EmptyDividerMaterial", &BinSpecs::edDivMat, "", std::nullopt},
+        // Cut to the record's 20 bytes it would come back as another name.
+        PassCase{"MaterialTooLong", &BinSpecs::edBinMat, "Western Red Cedar quartersawn",
+                 SpecField::BinMat,
+                 "This material is too long to be saved (at most 20 characters, accented "
+                 "letters count twice) - please shorten it"},
+        PassCase{"AccentsCountTwice", &BinSpecs::edBatMat, "Chêne Chêne Chêne ab",
+                 SpecField::BatMat,
+                 "This material is too long to be saved (at most 20 characters, accented "
+                 "letters count twice) - please shorten it"},
+        PassCase{"MaterialThatFits", &BinSpecs::edDivMat, "Western Red Cedar qu", std::nullopt},
         PassCase{"DoubleZero", &BinSpecs::edBinDeep, "00", std::nullopt},
         PassCase{"EmptyDividerThickness", &BinSpecs::edDivThk, "", std::nullopt},
         PassCase{"MaterialIsFreeText", &BinSpecs::edBatMat, "4.3", std::nullopt},

@@ -4,6 +4,7 @@
 #include "core/project_file.h"
 #include "core/settings_store.h"
 #include "report/cutlist_report.h"
+#include "report/part_labels.h"
 #include "report/report_pages.h"
 #include "support/example_record.h"
 #include "support/temp_folder.h"
@@ -28,9 +29,12 @@ namespace {
 
 // What a PDF reader shows of the file: its text with every run of blanks made one blank, page by
 // page (pdftotext ends each page with a form feed).
-QString pdfText(const QString& pdf) {
+// With `raw`, in the order the page draws its texts, so that texts that touch on the page (an
+// identifier and a cut's number) stay apart.
+QString pdfText(const QString& pdf, bool raw = false) {
   QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  p.start(QStringLiteral("pdftotext"),
+          {raw ? QStringLiteral("-raw") : QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   EXPECT_TRUE(p.waitForFinished(30000));
   QString text = QString::fromUtf8(p.readAllStandardOutput());
   text.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
@@ -190,12 +194,16 @@ TEST_F(ShopReportPdf, TheProgramWritesItWithoutADisplay) {
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
   env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  // As under cron: no runtime folder either, and still nothing but real messages on stderr.
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
   process.setProcessEnvironment(env);
   process.start(QStringLiteral(HM_CUTLIST_PROGRAM),
-                {QStringLiteral("--pdf"), QString::fromStdString(pdf()), QStringLiteral("--paper"),
-                 QStringLiteral("letter"), QString::fromStdString(path)});
+                {QStringLiteral("--pdf"), QString::fromStdString(pdf()), QStringLiteral("--labels"),
+                 folder.file("labels.pdf"), QStringLiteral("--paper"), QStringLiteral("letter"),
+                 QString::fromStdString(path)});
   ASSERT_TRUE(process.waitForFinished(30000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(process.readAllStandardError().toStdString(), "");
   EXPECT_TRUE(pdfText(QString::fromStdString(pdf())).contains(QStringLiteral("10 @ 4 x 5 1/2")));
 
   // It reads Hollowmere's own settings (paper, sheets), not a store named after itself.
@@ -305,6 +313,128 @@ TEST(ShopReportLayout, PaginationKeepsHeadingsWithTheirFirstLine) {
 namespace hm {
 namespace {
 
+// Projects whose sheets a woodworker checks against the diagrams: every identifier on every sheet
+// is printed at least twice, on the diagram and in the sheet's list.
+TEST_F(ShopReportPdf, EveryPartIdentifierIsOnItsDiagramAndInItsList) {
+  COM_BINREC fullWall = test::exampleRecord();
+  for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < 10; ++c)
+      fullWall.COM_BINVALS[r][c] = 3.0f + 0.25f * static_cast<float>(c + r);
+  }
+  COM_BINREC smallParts = test::exampleRecord();
+  smallParts.COM_BINHIGH = "2";
+  smallParts.COM_BINDEEP = "3";
+  smallParts.COM_BINTHK = "1/4";
+  smallParts.COM_BINVALS[2] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+  const struct {
+    const char* name;
+    COM_BINREC record;
+    std::vector<std::string> options;
+  } cases[] = {{"example", test::exampleRecord(), {}},
+               {"small sheets", test::exampleRecord(), {"--sheet", "24x12", "--trim", "1/4"}},
+               {"full wall", fullWall, {}},
+               {"small parts", smallParts, {"--paper", "a4"}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--pdf", pdf(), project(c.record)});
+    ASSERT_EQ(run(args), 0) << c.name << err.str();
+    const QString text = pdfText(QString::fromStdString(pdf()), true);
+    std::vector<std::string> jsonArgs = c.options;
+    std::erase_if(jsonArgs, [](const std::string& a) { return a == "--paper" || a == "a4"; });
+    const CutListReport lists = [&] {
+      SheetSettings sheets;
+      for (std::size_t i = 0; i + 1 < jsonArgs.size(); i += 2) {
+        if (jsonArgs[i] == "--sheet") {
+          sheets.length = jsonArgs[i + 1].substr(0, jsonArgs[i + 1].find('x'));
+          sheets.width = jsonArgs[i + 1].substr(jsonArgs[i + 1].find('x') + 1);
+        }
+        if (jsonArgs[i] == "--trim") sheets.trim = jsonArgs[i + 1];
+      }
+      return computeReport(c.record, ShowSpecs(c.record), sheetStock(sheets));
+    }();
+    std::size_t labels = 0;
+    for (const MaterialSheets& m : lists.sheets) {
+      for (std::size_t n = 0; n < m.plan.sheets.size(); ++n) {
+        for (const std::string& label : sheetLabels(m, n)) {
+          const QRegularExpression word(
+              QStringLiteral("(?<![A-Z0-9])%1(?![0-9])").arg(QString::fromStdString(label)));
+          EXPECT_GE(text.count(word), 2) << c.name << ": " << label;
+          ++labels;
+        }
+      }
+    }
+    EXPECT_GT(labels, 20u) << c.name;
+    // What the layouts assumed, and how much of each sheet they use.
+    EXPECT_TRUE(text.contains(QStringLiteral("kerf 1/8, trim ")) &&
+                text.contains(QStringLiteral("parts may turn across the grain")))
+        << c.name;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("sheet 1 of \\d+ . \\d+% used"))))
+        << c.name << text.toStdString();
+  }
+}
+
+TEST_F(ShopReportPdf, PartLabelsFillLabelSheetsOfThePaper) {
+  COM_BINREC fullWall = test::exampleRecord();
+  for (auto& row : fullWall.COM_BINVALS) row.fill(9);
+  const struct {
+    const char* paper;
+    const char* size;
+    int perPage;
+  } papers[] = {{"letter", "612 x 792 pts", 30}, {"a4", "595 x 842 pts", 24}};
+  for (const auto& p : papers) {
+    for (const COM_BINREC& record : {test::exampleRecord(), fullWall}) {
+      const std::string path = project(record, "Garage wall.dat");
+      const std::string labels = pdf("labels.pdf");
+      ASSERT_EQ(run({"--labels", labels, "--paper", p.paper, path}), 0) << err.str();
+      const CutListReport lists = computeReport(record);
+      const std::vector<PartLabelText> expected = partLabels(lists, "Garage wall");
+      const int pages = static_cast<int>((expected.size() + p.perPage - 1) / p.perPage);
+      const QString info = pdfInfo(QString::fromStdString(labels));
+      EXPECT_TRUE(info.contains(QString::fromLatin1(p.size))) << p.paper;
+      EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\\n").arg(pages))))
+          << p.paper << " " << expected.size() << "\n"
+          << info.toStdString();
+      const QString text = pdfText(QString::fromStdString(labels));
+      for (const PartLabelText& l : expected) {
+        EXPECT_TRUE(text.contains(QRegularExpression(
+            QStringLiteral("(?<![A-Z0-9])%1 %2\\n")
+                .arg(QString::fromStdString(l.id), QString::fromStdString(l.part)))))
+            << l.id;
+      }
+      EXPECT_EQ(text.count(QStringLiteral("Garage wall")), static_cast<qsizetype>(expected.size()));
+      EXPECT_EQ(text.count(QStringLiteral("1/2 Pine")) + text.count(QStringLiteral("1/4 Ply")),
+                static_cast<qsizetype>(expected.size()));
+    }
+  }
+  // A target that cannot be written leaves the old file, or nothing, and says so.
+  folder.write("file", "x");
+  EXPECT_EQ(run({"--labels", folder.file("file/labels.pdf").toStdString(),
+                 project(test::exampleRecord())}),
+            2);
+  EXPECT_NE(err.str().find("Cannot write"), std::string::npos) << err.str();
+  folder.write("labels.pdf", "old labels");
+  const std::string good = project(test::exampleRecord());
+  {
+    test::WritesFail full;
+    EXPECT_EQ(run({"--labels", pdf("labels.pdf"), good}), 2);
+  }
+  EXPECT_EQ(folder.read("labels.pdf"), QByteArray("old labels"));
+}
+
+TEST_F(ShopReportPdf, AnEmptyProjectPrintsNoZeroLinesAndALongNameWraps) {
+  COM_BINREC empty;
+  BlankRecord(empty);
+  empty.COM_BATMAT = "Oak";
+  const char* name =
+      "The long wall of the garage behind the workbench with the drawers for screws and nails.dat";
+  ASSERT_EQ(run({"--pdf", pdf(), project(empty, name)}), 0) << err.str();
+  const QString text = pdfText(QString::fromStdString(pdf()));
+  EXPECT_FALSE(text.contains(QStringLiteral("0 @ "))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("To buy"))) << text.toStdString();
+  // The title's last words are on the page, not cut off at its edge.
+  EXPECT_TRUE(text.contains(QStringLiteral("screws and nails"))) << text.toStdString();
+}
+
 TEST_F(ShopReportPdf, EndsWithOneDiagramPerSheetOfTheChosenSize) {
   ASSERT_EQ(
       run({"--pdf", pdf(), "--sheet", "24x12", "--kerf", "0", project(test::exampleRecord())}), 0)
@@ -317,10 +447,11 @@ TEST_F(ShopReportPdf, EndsWithOneDiagramPerSheetOfTheChosenSize) {
   const int sheets = match.captured(1).toInt();
   EXPECT_GE(sheets, 2);
   for (int n = 1; n <= sheets; ++n) {
-    EXPECT_TRUE(text.contains(QStringLiteral("Sheet %1 of %2").arg(n).arg(sheets)));
+    EXPECT_TRUE(text.contains(QStringLiteral("1/2 Pine, sheet %1 of %2").arg(n).arg(sheets)));
   }
   EXPECT_TRUE(text.contains(QStringLiteral("1/4 Ply: 1 sheet of 24 x 12")));
-  EXPECT_TRUE(text.contains(QStringLiteral("Divider: 3 @ 3 3/8 x 5 1/2")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Divider 3 3/8 x 5 1/2 3 B1, B2, B3")))
+      << text.toStdString();
 }
 
 }  // namespace

@@ -75,6 +75,25 @@ TEST(PackCommand, SeveralSizesPricesAndPartsThatKeepTheirGrain) {
             "hollowmere-pack: -: fits the sheet only turned, against its grain: \"Door\"\n");
 }
 
+TEST(PackCommand, NamesBecomeValidJsonWhateverTheirBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\xAA\x9A", "\"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\xAA\x9A\""},
+      {"a\xFF" "b", "\"a\\ufffdb\""},                 // never a UTF-8 byte
+      {"\x80x", "\"\\ufffdx\""},                    // a stray continuation byte
+      {"cut \xE2\x82", "\"cut \\ufffd\\ufffd\""},    // a sequence cut short
+      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},             // an overlong '/'
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},   // a surrogate
+      {"\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // past U+10FFFF
+      {"q\"\\\x01", "\"q\\\"\\\\\\u0001\""},
+  };
+  for (const auto& [name, json] : cases) {
+    EXPECT_EQ(jsonString(name), json) << name;
+  }
+  const PackRun run = pack("sheet 10 5\npart 2 2 1 Sh\xFF\xFElf\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"Sh\\ufffd\\ufffdlf\""), std::string::npos) << run.out;
+}
+
 TEST(PackCommand, DecimalsAreKeptExactly) {
   std::istringstream in("sheet 96 48.5\nkerf 0.125\ntrim 0.25\nrotate no\npart 23.875 11.5 30 A\n");
   const PackInstance instance = readPackInstance(in);

@@ -23,6 +23,11 @@ class UpdateWindow : public test::UpdateFixture {
     fm.show();
     QCoreApplication::processEvents();
   }
+  // Presses "Update Now" and waits until the window has closed.
+  void updateNow() {
+    fm.btnUpdate->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fm.isVisible(); }, 10000));
+  }
   bool messageOnTop() const {
     const QObjectList& kids = fm.children();
     return kids.indexOf(fm.pnMessage) > kids.indexOf(fm.Memo1);
@@ -66,15 +71,19 @@ TEST_F(UpdateWindow, NoClosesAndDownloadsNothing) {
 TEST_F(UpdateWindow, UpdateNowShowsProgressStartsTheInstallerAndEnds) {
   bool progressShown = false;
   server.onRequest = [&](const QString&) {
-    progressShown = messageOnTop() && fm.pnMessage->y() == 220 &&
+    progressShown = messageOnTop() && fm.pnMessage->y() == TfmUpdate::kProgressTop &&
                     fm.pnMessage->text() == QStringLiteral("Downloading ... Please wait");
   };
   LogError(QStringLiteral("qvl_privs"), QStringLiteral("FindUpdate"), QStringLiteral("earlier"),
            false);
-  fm.btnUpdate->click();
+  updateNow();
   EXPECT_TRUE(progressShown);
   ASSERT_EQ(fakes.process.started.size(), 1u);
-  EXPECT_EQ(fakes.process.started[0].first, workFolder() + QStringLiteral("Setup Hollowmere.exe"));
+  // Started through the file that was downloaded, still held open: its bytes, not its name.
+  QFile started(fakes.process.started[0].first);
+  ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+  EXPECT_EQ(started.readAll(), "installer");
+  EXPECT_FALSE(fakes.process.started[0].first.contains(QStringLiteral("Setup")));
   EXPECT_EQ(fakes.process.started[0].second, QStringLiteral("/SILENT"));
   EXPECT_EQ(fakes.process.endedWith, 0);
   // The log was written before the end.
@@ -84,7 +93,7 @@ TEST_F(UpdateWindow, UpdateNowShowsProgressStartsTheInstallerAndEnds) {
 TEST_F(UpdateWindow, FailedDownloadIsToldLoggedAndWrittenBeforeTheEnd) {
   server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")),
                test::LocalHttpServer::Reply::of(404, "gone"));
-  fm.btnUpdate->click();
+  updateNow();
   EXPECT_EQ(fakes.dialogs.texts(), QStringList{QStringLiteral("Update failed to download")});
   EXPECT_TRUE(fakes.process.started.empty());
   EXPECT_EQ(fakes.process.endedWith, 0);
@@ -94,7 +103,7 @@ TEST_F(UpdateWindow, FailedDownloadIsToldLoggedAndWrittenBeforeTheEnd) {
 
 TEST_F(UpdateWindow, InstallerThatCannotStartIsToldAndTheProgramGoesOn) {
   fakes.process.startResult = false;
-  fm.btnUpdate->click();
+  updateNow();
   const QString installer = workFolder() + QStringLiteral("Setup Hollowmere.exe");
   EXPECT_EQ(fakes.dialogs.texts(),
             QStringList{QStringLiteral("Unable to start the installer ") + installer});
@@ -103,6 +112,42 @@ TEST_F(UpdateWindow, InstallerThatCannotStartIsToldAndTheProgramGoesOn) {
       QStringList{QStringLiteral("qvl_inst UpdateNow Unable to start the installer ") + installer});
   EXPECT_FALSE(fakes.process.endedWith.has_value());
   EXPECT_FALSE(fm.isVisible());
+}
+
+TEST_F(UpdateWindow, TricklingDownloadIsCancelledAndLeavesNothing) {
+  // One byte at a time, far apart: the window must not wait for it.
+  server.serve(sourcePath(QStringLiteral("Setup Hollowmere.exe")),
+               test::LocalHttpServer::Reply::of(200, QByteArray(200, 'i')).slowly(200, 300));
+  const QString partial = workFolder() + QStringLiteral("Setup Hollowmere.exe");
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "No, Do not Update");
+    fm.show();
+    fm.btnUpdate->setEnabled(true);
+    fm.btnUpdate->click();
+    EXPECT_TRUE(fm.downloading());
+    // Back at once, with bytes arriving into the partial file.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fm.pnMessage->text().endsWith(QLatin1Char('%')); }, 5000));
+    EXPECT_TRUE(QFileInfo::exists(partial));
+    EXPECT_TRUE(fm.isVisible());
+    // The button that stops it is in sight, not under the progress message.
+    EXPECT_FALSE(fm.pnMessage->geometry().intersects(fm.btnCancel->geometry()));
+    EXPECT_TRUE(fm.btnCancel->isEnabled());
+    if (escape) {
+      QTest::keyClick(&fm, Qt::Key_Escape);
+    } else {
+      fm.btnCancel->click();
+    }
+    EXPECT_FALSE(fm.isVisible());
+    EXPECT_FALSE(fm.downloading());
+    EXPECT_EQ(fm.result(), TfmUpdate::kResultCancel);
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    QTest::qWait(400);  // nothing comes after the cancel
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_TRUE(fakes.process.started.empty());
+    EXPECT_FALSE(fakes.process.endedWith.has_value());
+    EXPECT_TRUE(fakes.dialogs.shown.empty());
+  }
 }
 
 TEST(DownloadProgressText, PercentageOrAmountAfterTheWaitMessage) {
@@ -143,7 +188,7 @@ TEST_F(UpdateWindow, ProgressIsPaintedWhileTheInstallerArrives) {
                test::LocalHttpServer::Reply::of(200, QByteArray(4000, 'i')).slowly(8, 80));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
   PaintedTexts painted(fm.pnMessage);
-  fm.btnUpdate->click();
+  updateNow();
   ASSERT_EQ(fakes.process.started.size(), 1u);
   const std::string seen = painted.texts.join(QLatin1Char('|')).toStdString();
   ASSERT_GE(painted.texts.size(), 3) << seen;
@@ -163,7 +208,7 @@ TEST_F(UpdateWindow, RefusedSignatureIsToldInItsOwnWords) {
   const test::SigningKey key;
   UPDATEKEY = key.publicKey();
   REPOSIG = QString::fromLatin1(key.sign("not what the installer is"));
-  fm.btnUpdate->click();
+  updateNow();
   const QString refused =
       QStringLiteral("The downloaded update failed its signature check and was deleted");
   EXPECT_EQ(fakes.dialogs.texts(), QStringList{refused});

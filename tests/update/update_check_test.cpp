@@ -20,8 +20,12 @@ TEST(FmtVersion, NormalisesFourIntegersAndRefusesTheRest) {
       {"1.0.3.9", "0001.0000.0003.0009"},
       {"4.25.1017.1553", "0004.0025.1017.1553"},
       {"1.2.3.4.5", "0001.0002.0003.0004"},        // past the fourth field: ignored
-      {"10000.12345.0.0", "0000.2345.0000.0000"},  // the first digit of n + 10000 is dropped
-      {"-5.0.0.0", "995.0000.0000.0000"},
+      {"0.0.0.0", "0000.0000.0000.0000"},
+      {"9999.09.0.1", "9999.0009.0000.0001"},
+      {"10000.0.0.0", nullptr},  // would sort below 9999
+      {"-1.0.0.0", nullptr},     // would sort above 4.25
+      {"+1.0.0.0", nullptr},
+      {" 1.0.0.0", nullptr},
       {"1.0.3", nullptr},
       {"1..3.4", nullptr},
       {"1.0.3.x", nullptr},
@@ -121,13 +125,16 @@ TEST_F(UpdateFixture, ComparesThePublishedVersionWithTheRunningOne) {
     QByteArray file;
     bool announced;
     QStringList warnings;
+    bool notAVersion = false;
   };
   const Case cases[] = {
       {"newer", "4.25.1017.1554\nSetup-4.25.1017.1554.exe\n", true, {}},
       {"newer, CR LF and more lines", "5.0.0.0\r\nSetup.exe\r\n\r\nnotes\r\n", true, {}},
       {"equal", "4.25.1017.1553\nSetup.exe\n", false, {}},
       {"older", "4.25.1017.999\nSetup.exe\n", false, {}},
-      {"three numbers: silent", "4.26.1\nSetup.exe\n", false, {}},
+      {"three numbers: logged only", "4.26.1\nSetup.exe\n", false, {}, true},
+      {"a field above 9999: logged only", "4.25.10000.0\nSetup.exe\n", false, {}, true},
+      {"a negative field: logged only", "-1.0.0.0\nSetup.exe\n", false, {}, true},
       {"one line", "9.0.0.0\n", false, {kUnprocessable}},
       {"empty", "", false, {kUnprocessable}},
       {"installer outside the work folder", "9.0.0.0\n../../Setup.exe\n", false, {kUnprocessable}},
@@ -148,6 +155,11 @@ TEST_F(UpdateFixture, ComparesThePublishedVersionWithTheRunningOne) {
       EXPECT_TRUE(fakes.dialogs.texts().first().startsWith(w));
       entries << QStringLiteral("qvl_privs FindUpdate ") + w
               << QStringLiteral("qvl_privs FindUpdate ") + w;
+    }
+    if (c.notAVersion) {
+      entries << QStringLiteral(
+          "qvl_privs FindUpdate Downloaded Version Control Info names no version of four numbers "
+          "from 0 to 9999");
     }
     EXPECT_EQ(logged(), entries);
     // The downloaded copy never stays behind.

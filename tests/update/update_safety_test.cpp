@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -122,6 +123,90 @@ TEST_F(UpdateSafety, NewWorkFolderIsTheUsersAloneAndLinksInItAreNeverFollowed) {
   }
 }
 #endif
+
+// Runs `script` with sh as the user nobody, a second user of the computer; true when it succeeded.
+bool asOtherUser(const QString& script) {
+  QProcess sh;
+  sh.start(QStringLiteral("setpriv"),
+           {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+  return sh.waitForFinished(10000) && sh.exitStatus() == QProcess::NormalExit &&
+         sh.exitCode() == 0;
+}
+
+// Another user who owns (or comes to own) a folder above TMP renames TMP away while the installer
+// downloads, puts a folder of their own in its place, and after the signature check renames their
+// program over the installer's name. What starts is still the installer that was checked.
+TEST_F(UpdateSafety, OtherUserAboveTmpCannotSwapWhatRuns) {
+  if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+    GTEST_SKIP() << "needs root and setpriv to act as a second user";
+  }
+  const test::SigningKey key;
+  test::TempFolder outer;
+  const QString above = outer.path() + QStringLiteral("/above");
+  const QString tmpPath = above + QStringLiteral("/tmp");
+  const QString marker = outer.path() + QStringLiteral("/ran");
+  const QString theirs = outer.path() + QStringLiteral("/theirs.sh");
+  const QString name = QStringLiteral("Setup.sh");
+  const QString swapped = tmpPath + QStringLiteral("/Quorvale/") + app + QLatin1Char('/') + name;
+  ASSERT_TRUE(QDir().mkpath(tmpPath));
+  ASSERT_EQ(::chmod(QFile::encodeName(outer.path()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(tmpPath).constData(), 0700), 0);
+  outer.write(QStringLiteral("theirs.sh"), "#!/bin/sh\necho theirs > '" + marker.toUtf8() + "'\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0755), 0);
+  const QByteArray ours = "#!/bin/sh\necho ours > '" + marker.toUtf8() + "'\n";
+  const QByteArray sha = QCryptographicHash::hash(ours, QCryptographicHash::Sha256);
+  const QByteArray signature =
+      key.sign(signedText(QStringLiteral("4.25.1017.1554"), name, sha));
+  fakes.environment.values[QStringLiteral("TMP")] = tmpPath;
+  const QByteArray aboveNative = QFile::encodeName(above);
+  const QString renameTmpAway =
+      QStringLiteral("mv '%1' '%2/gone' && mkdir -p '%3' && cp '%4' '%5' && chmod 755 '%5'")
+          .arg(tmpPath, above, QFileInfo(swapped).path(), theirs, swapped);
+  const QString renameOverInstaller =
+      QStringLiteral("cp '%1' '%2.new' && mv -f '%2.new' '%2'").arg(theirs, swapped);
+
+  // Owning the folder from the start: nothing is even downloaded.
+  ASSERT_EQ(::chown(aboveNative.constData(), 65534, 65534), 0);
+  publish("4.25.1017.1554\n" + name.toUtf8() + "\n" + signature + "\n");
+  server.serve(sourcePath(name), ours);
+  EXPECT_FALSE(check());
+  EXPECT_TRUE(logged().contains(QStringLiteral("qvl_privs FindUpdate Unable to allocate Temp Folder")));
+
+  // Given the folder once the check has passed: the renames succeed, but change nothing.
+  ASSERT_EQ(::chown(aboveNative.constData(), 0, 0), 0);
+  ASSERT_TRUE(check());
+  UPDATEKEY = key.publicKey();
+  bool renamedDuringDownload = false;
+  server.onRequest = [&](const QString& path) {
+    if (path != sourcePath(name)) return;
+    ASSERT_EQ(::chown(aboveNative.constData(), 65534, 65534), 0);
+    renamedDuringDownload = asOtherUser(renameTmpAway);
+  };
+  EXPECT_EQ(fetchInstaller({}), InstallerFetch::Ready);
+  server.onRequest = {};
+  EXPECT_TRUE(renamedDuringDownload);
+  EXPECT_TRUE(asOtherUser(renameOverInstaller));
+  // Their file was neither made unchangeable nor deleted through the swapped folder.
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(swapped).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(st.st_uid, 65534u);
+
+  // Started for real, as the program starts it.
+  Process* fake = services().process;
+  services().process = nullptr;
+  installQtServices();
+  const bool started = services().process->startDetached(installerProgram(), QStringLiteral("/SILENT"));
+  services().process = fake;
+  forgetInstaller();
+  UPDATEKEY.clear();
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(marker).size() > 0; }, 10000));
+  QTest::qWait(200);  // whatever else would have run has had its chance
+  EXPECT_EQ(outer.read(QStringLiteral("ran")), "ours\n");
+}
 
 TEST_F(UpdateSafety, WithoutTmpTheWorkFolderIsInTheUsersCache) {
   QStandardPaths::setTestModeEnabled(true);

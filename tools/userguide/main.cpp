@@ -31,8 +31,10 @@ void fail(const QString& why) {
   std::fprintf(stderr, "hollowmere-userguide: %s\n", qPrintable(why));
 }
 
-// Loads every picture the text names and scales it down to fit the given size, keeping its
-// proportions; a picture that cannot be read stops the build rather than leave a hole in the guide.
+// Loads every picture the text names and scales it to the width of the text column, keeping its
+// proportions (smaller only where it would be taller than the given size), so that a window's
+// texts read on paper as on screen; a picture that cannot be read stops the build rather than
+// leave a hole in the guide.
 bool placePictures(QTextDocument& doc, const QDir& base, const QSizeF& maxSize) {
   struct Picture {
     int position, length;
@@ -59,7 +61,7 @@ bool placePictures(QTextDocument& doc, const QDir& base, const QSizeF& maxSize) 
     }
     doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
     const qreal scale =
-        std::min({1.0, maxSize.width() / image.width(), maxSize.height() / image.height()});
+        std::min(maxSize.width() / image.width(), maxSize.height() / image.height());
     const qreal width = image.width() * scale;
     picture.format.setWidth(width);
     picture.format.setHeight(width * image.height() / image.width());
@@ -160,8 +162,9 @@ int main(int argc, char** argv) {
   doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
   // Picture sizes are in screen pixels; the layout scales them to the writer's resolution.
   const qreal pixelsPerDot = qreal(QImage(1, 1, QImage::Format_RGB32).logicalDpiX()) / kResolution;
-  // At most half a page high, so that a tall window leaves room for the text about it.
-  const QSizeF maxPicture(page.width() * pixelsPerDot, page.height() * pixelsPerDot / 2);
+  // A text column wide, and at most two thirds of a page high, so that a tall window leaves room
+  // for the text about it.
+  const QSizeF maxPicture(page.width() * pixelsPerDot, page.height() * pixelsPerDot * 2 / 3);
   if (!placePictures(doc, QFileInfo(in).absoluteDir(), maxPicture)) return 1;
   // Tables get room around the text of their cells (in the writer's dots).
   for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
