@@ -47,6 +47,27 @@ void BM_SheetLayout100Bins(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetLayout100Bins)->Unit(benchmark::kMillisecond);
 
+// The same parts offered two sheet sizes with prices (96 x 48 at 50, 60 x 60 at 40): the
+// cheapest set of sheets for each material.
+void BM_SheetSizes100Bins(benchmark::State& state) {
+  const hm::CutListReport report = hm::computeReport(fullWall());
+  std::vector<hm::NamedCutList> lists;
+  for (std::size_t i = 0; i < 5; ++i)
+    lists.emplace_back(report.parts[i].name, report.parts[i].list);
+  const hm::SheetStock stock = hm::sheetStock(hm::SheetSettings{});
+  const std::int64_t inch = stock.length / 96;
+  const std::vector<hm::SheetSize> sizes{{stock.length, stock.width, 5000},
+                                         {60 * inch, 60 * inch, 4000}};
+  const auto groups = hm::planSheets(lists, stock);
+  for (auto _ : state) {
+    for (const auto& m : groups) {
+      benchmark::DoNotOptimize(
+          hm::packSheetSizes(sizes, stock.kerf, stock.trim, stock.rotate, m.parts));
+    }
+  }
+}
+BENCHMARK(BM_SheetSizes100Bins)->Unit(benchmark::kMillisecond);
+
 // The exact batten count of 100 pieces of five widths where the bounds do not settle it.
 void BM_BattenCount100Bins(benchmark::State& state) {
   std::vector<std::int64_t> pieces;

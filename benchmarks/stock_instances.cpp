@@ -2,7 +2,11 @@
 // with and without turning: sheets found against a lower bound, per class, and the time taken.
 //   Berkey & Wang (1987), classes 1-6: both sizes of each item uniform in a range, square sheets.
 //   Martello & Vigo (1998), classes 7-10: 100 x 100 sheets, four item types mixed 70/10/10/10.
-// Usage: stock_instances [--list]   (--list prints every instance's figures)
+// Then the exact batten count on random big walls: 80-100 bins of 3-6 widths from 12 to 24 in
+// eighths, each piece W + 1/8 on 96 boards, the time per wall and whether the count was proven.
+// Usage: stock_instances [--list | --battens]   (--list prints every instance's figures;
+//                                                 --battens only the batten walls)
+#include "stock/board_count.h"
 #include "stock/sheet_layout.h"
 
 #include <time.h>
@@ -73,10 +77,39 @@ double cpuMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+void battenWalls() {
+  std::mt19937 random(20261213);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  std::vector<double> times;
+  int unproven = 0, firstFitShort = 0, aboveL2 = 0;
+  for (int wall = 0; wall < 1000; ++wall) {
+    std::vector<std::int64_t> widths, pieces;
+    for (int k = uniform(3, 6); k > 0; --k) widths.push_back(uniform(12 * 8, 24 * 8) * 8 + 8);
+    for (int b = uniform(80, 100); b > 0; --b) {
+      pieces.push_back(widths[static_cast<std::size_t>(uniform(0, static_cast<int>(widths.size()) - 1))]);
+    }
+    const double start = cpuMilliseconds();
+    const hm::BoardCount count = hm::countBoards(pieces, 96 * 64);
+    times.push_back(cpuMilliseconds() - start);
+    unproven += !count.proven;
+    firstFitShort += hm::firstFitDecreasing(pieces, 96 * 64).size() > count.plan.size();
+    aboveL2 += hm::boardLowerBound(pieces, 96 * 64) < count.plan.size();
+  }
+  std::sort(times.begin(), times.end());
+  std::printf(
+      "\nbatten walls: 1000, median %.3f ms, p99 %.3f ms, worst %.3f ms (CPU); not proven %d; "
+      "first fit short %d; above L2 %d\n",
+      times[500], times[990], times.back(), unproven, firstFitShort, aboveL2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool list = argc > 1 && std::strcmp(argv[1], "--list") == 0;
+  if (argc > 1 && std::strcmp(argv[1], "--battens") == 0) {
+    battenWalls();
+    return 0;
+  }
   std::mt19937 random(20261212);
   long total[2] = {0, 0}, bound[2] = {0, 0};
   double worst = 0;
@@ -119,5 +152,6 @@ int main(int argc, char** argv) {
   }
   std::printf("all | %ld | %ld | %ld | %ld | | %.2f\n", total[0], bound[0], total[1], bound[1],
               worst);
+  battenWalls();
   return 0;
 }

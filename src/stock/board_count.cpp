@@ -14,6 +14,8 @@ namespace {
 
 __extension__ using Wide = __int128;
 
+constexpr std::size_t kMostSearchedLengths = 512;
+
 void checkPieces(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   for (const std::int64_t p : pieces) {
     if (p <= 0 || p > board) {
@@ -173,8 +175,8 @@ Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vecto
     rows.push_back(row);
   }
   std::vector<double> y(m, 0.0);
-  for (int round = 0; round < 60; ++round) {
-    // Tableau: the rows, their slacks, right-hand side 1; Bland's rule, so that it cannot cycle.
+  for (int round = 0; round < 25; ++round) {
+    // Tableau: the rows, their slacks, right-hand side 1.
     const std::size_t r = rows.size(), cols = m + r;
     std::vector<std::vector<double>> tab(r + 1, std::vector<double>(cols + 1, 0.0));
     std::vector<std::size_t> basis(r);
@@ -186,11 +188,13 @@ Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vecto
     }
     for (std::size_t j = 0; j < m; ++j) tab[r][j] = -static_cast<double>(counts[j]);
     for (int pivots = 0; pivots < 5000; ++pivots) {
+      // The most negative reduced cost (Dantzig), falling back to the first (Bland) after many
+      // pivots, so that a degenerate cycle cannot last.
       std::size_t enter = cols;
       for (std::size_t j = 0; j < cols; ++j) {
-        if (tab[r][j] < -1e-9) {
+        if (tab[r][j] < -1e-9 && (enter == cols || tab[r][j] < tab[r][enter])) {
           enter = j;
-          break;
+          if (pivots > 1000) break;
         }
       }
       if (enter == cols) break;
@@ -302,6 +306,10 @@ class ExactSearch {
     std::vector<int> pattern(left.size(), 0);
     pattern[t0] = 1;
     --left[t0];
+    // What the pieces of each length and beyond could fill at most, for cutting off fillings that
+    // would waste more than the target leaves.
+    suffix_.assign(left.size() + 1, 0);
+    for (std::size_t t = left.size(); t-- > 0;) suffix_[t] = suffix_[t + 1] + lengths_[t] * left[t];
     enumerate(left, t0, board_ - lengths_[t0], slack, pattern, fillings);
     ++left[t0];
     std::stable_sort(fillings.begin(), fillings.end(),
@@ -325,8 +333,9 @@ class ExactSearch {
   // waste stays within `slack`.
   void enumerate(std::vector<int>& left, std::size_t t, std::int64_t room, std::int64_t slack,
                  std::vector<int>& pattern, std::vector<Filling>& out) {
-    if (exhausted()) return;
+    if (++nodes_ > steps_) return;
     while (t < left.size() && (left[t] == 0 || lengths_[t] > room)) ++t;
+    if (room - suffix_[t] > slack) return;  // even every piece left would waste too much
     if (t == left.size()) {
       // Maximal: nothing left, of any length, fits in what the board has over.
       for (std::size_t u = 0; u < left.size(); ++u) {
@@ -352,6 +361,7 @@ class ExactSearch {
   std::size_t steps_;
   std::size_t nodes_ = 0;
   std::unordered_map<std::string, std::size_t> failed_;
+  std::vector<std::int64_t> suffix_;  // for the board being filled
 };
 
 }  // namespace
@@ -391,7 +401,7 @@ BoardPlan firstFitDecreasing(const std::vector<std::int64_t>& pieces, std::int64
 }
 
 BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t board,
-                       std::size_t steps) {
+                       std::size_t steps, bool relax) {
   checkPieces(pieces, board);
   BoardCount result;
   result.plan = firstFitDecreasing(pieces, board);
@@ -416,7 +426,7 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     members.back().push_back(i);
   }
 
-  const Relaxation relaxed = relaxation(lengths, counts, board);
+  const Relaxation relaxed = relax ? relaxation(lengths, counts, board) : Relaxation{};
   result.lowerBound = std::max(result.lowerBound, relaxed.bound);
   if (result.plan.size() <= result.lowerBound) return result;
 
@@ -466,7 +476,13 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     }
   }
 
-  // Aimed at the bound: when no plan has that many boards, the bound rises by one.
+  // Aimed at the bound: when no plan has that many boards, the bound rises by one. The search
+  // goes as deep as there are lengths and remembers states by their counts: with very many
+  // lengths (strips of a sheet layout, never a wall of bins) it is not tried.
+  if (lengths.size() > kMostSearchedLengths) {
+    result.proven = false;
+    return result;
+  }
   ExactSearch search(lengths, board, steps);
   for (std::size_t target = result.lowerBound; target < result.plan.size(); ++target) {
     std::vector<std::vector<int>> boards;

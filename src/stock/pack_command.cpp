@@ -1,5 +1,7 @@
 #include "pack_command.h"
 
+#include "cut_sequence.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -312,13 +314,27 @@ std::vector<SheetSize> pricedSizes(const PackInstance& instance) {
 
 }  // namespace
 
-void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ostream& out) {
+void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ostream& stream) {
   const std::int64_t s = instance.scale;
+  // Whole or not at all: the cuts of every layout are found before anything is written.
+  std::ostringstream out;
   const bool unpriced = std::all_of(instance.sizes.begin(), instance.sizes.end(),
                                     [](const SheetSize& size) { return size.price < 0; });
+  std::string cost = scaledText(plan.cost, 100);
+  if (unpriced) {
+    // The area bought, added up here since in fine units it can pass what the plan's cost holds.
+    __extension__ using Wide = __int128;
+    Wide area = 0;
+    for (const SheetLayout& sheet : plan.sheets) {
+      const SheetSize& size = instance.sizes.at(sheet.size);
+      area += Wide{size.length} * size.width;
+    }
+    const Wide unit = Wide{s} * s;
+    const std::string fraction = scaledText(static_cast<std::int64_t>(area % unit), s * s);
+    cost = std::to_string(static_cast<long long>(area / unit)) + fraction.substr(1);
+  }
   out << "{\"sheets\": " << plan.sheets.size() << ", \"lowerBound\": " << plan.lowerBound
-      << ", \"cost\": " << (unpriced ? scaledText(plan.cost, s * s) : scaledText(plan.cost, 100))
-      << ", \"layouts\": [";
+      << ", \"cost\": " << cost << ", \"layouts\": [";
   for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
     const SheetSize& size = instance.sizes.at(plan.sheets[i].size);
     out << (i ? ",\n  " : "\n  ") << "{\"length\": " << scaledText(size.length, s)
@@ -332,9 +348,21 @@ void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ost
           << ", \"width\": " << scaledText(p.width, s)
           << ", \"rotated\": " << (p.rotated ? "true" : "false") << "}";
     }
+    out << "],\n   \"cuts\": [";
+    SheetStock stock = instance.stock;
+    stock.length = size.length;
+    stock.width = size.width;
+    const std::vector<SheetCut> cuts = cutSequence(stock, plan.sheets[i]);
+    for (std::size_t j = 0; j < cuts.size(); ++j) {
+      const SheetCut& c = cuts[j];
+      out << (j ? ",\n    " : "\n    ") << "{\"x1\": " << scaledText(c.x1, s)
+          << ", \"y1\": " << scaledText(c.y1, s) << ", \"x2\": " << scaledText(c.x2, s)
+          << ", \"y2\": " << scaledText(c.y2, s) << "}";
+    }
     out << "]}";
   }
   out << "]}\n";
+  stream << out.str();
 }
 
 int runPackCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

@@ -24,8 +24,9 @@ struct PackInstance {
 PackInstance readPackInstance(std::istream& in);
 
 // {"sheets": N, "lowerBound": M, "cost": C, "layouts": [{"length", "width", "parts": [{"name",
-// "x", "y", "length", "width", "rotated"}]}]}, sizes divided back by the instance's scale. The
-// cost is in the currency when every size has a price, the area bought when none has.
+// "x", "y", "length", "width", "rotated"}], "cuts": [{"x1", "y1", "x2", "y2"}]}]}, sizes divided
+// back by the instance's scale; the cuts in the order they are made, trims included. The cost is
+// in the currency when every size has a price, the area bought when none has.
 void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ostream& out);
 
 // A whole number of units divided by a power of ten, as a short decimal ("12.5", "3").

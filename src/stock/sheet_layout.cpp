@@ -187,7 +187,7 @@ std::vector<SheetLayout> placeStrips(const std::vector<Strip>& strips, const Reg
                                      const SheetStock& stock, std::size_t nodeLimit) {
   std::vector<std::int64_t> heights;
   for (const Strip& s : strips) heights.push_back(s.height);
-  const BoardPlan plan = countBoards(heights, region.y, nodeLimit).plan;
+  const BoardPlan plan = countBoards(heights, region.y, nodeLimit, false).plan;
   std::vector<SheetLayout> sheets;
   for (auto contents : plan) {
     std::stable_sort(contents.begin(), contents.end(),
@@ -379,21 +379,86 @@ std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
       }
     }
   }
-  // Then small changes to the best order so far: neighbours swapped, now and then a part turned,
-  // kept when they save a sheet. A fixed seed and a bounded number of rounds and amount of work
-  // keep the result the same on every run and the time bounded.
-  std::mt19937 random(1987);
-  const std::size_t rounds = std::min<std::size_t>(mostRounds, 80000 / items.size());
-  for (std::size_t round = 0; round < rounds; ++round) {
-    std::vector<Item> order = bestOrder;
-    const std::size_t changes = 1 + random() % std::max<std::size_t>(1, order.size() / 8);
-    for (std::size_t c = 0; c < changes && order.size() > 1; ++c) {
-      const std::size_t i = random() % order.size();
-      const std::size_t j = std::min(order.size() - 1, i + 1 + random() % 4);
-      std::swap(order[i], order[j]);
-      if (order[i].canTurn && random() % 4 == 0) order[i] = order[i].turned();
+  // Then a search over orders, goal-driven (Gardeyn & Wauters): besides fewer sheets it aims at
+  // emptying the least-filled sheet, whose parts move ahead in the order; neighbours are swapped
+  // and now and then a part turned. A change is kept when it is no worse than the order of some
+  // rounds ago (late acceptance, Burke & Bykov), so that the search crosses plateaus. A fixed
+  // seed and a bounded number of rounds and amount of work keep the result the same on every run
+  // and the time bounded.
+  struct Score {
+    std::size_t sheets = 0;
+    std::int64_t least = 0;  // the area on the least-filled sheet
+    bool operator<=(const Score& o) const {
+      return sheets < o.sheets || (sheets == o.sheets && least <= o.least);
     }
-    if (attempt(order, round % 3 == 0 ? !bestFit : bestFit, 1000)) return best;
+  };
+  auto scoreOf = [](const std::vector<SheetLayout>& sheets, std::size_t* which) {
+    Score score{sheets.size(), std::numeric_limits<std::int64_t>::max()};
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+      std::int64_t area = 0;
+      for (const PlacedPart& p : sheets[s].parts) area += p.length * p.width;
+      if (area < score.least) {
+        score.least = area;
+        if (which) *which = s;
+      }
+    }
+    return score;
+  };
+  std::size_t leastSheet = 0;
+  std::vector<Item> current = bestOrder;
+  bool currentFit = bestFit;
+  Score currentScore = scoreOf(best, &leastSheet);
+  std::vector<std::size_t> leastParts;
+  for (const PlacedPart& p : best[leastSheet].parts) leastParts.push_back(p.part);
+  constexpr std::size_t kHistory = 30;
+  std::vector<Score> history(kHistory, currentScore);
+  std::mt19937 random(1987);
+  const std::size_t rounds = std::min<std::size_t>(mostRounds, 400000 / items.size());
+  for (std::size_t round = 0; round < rounds; ++round) {
+    std::vector<Item> order = current;
+    if (round % 2 == 0 && !leastParts.empty() && order.size() > 1) {
+      // A part of the least-filled sheet, moved ahead to somewhere in the order before it.
+      const std::size_t part = leastParts[random() % leastParts.size()];
+      std::vector<std::size_t> at;
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i].part == part) at.push_back(i);
+      }
+      const std::size_t from = at[random() % at.size()];
+      if (from > 0) {
+        const std::size_t to = random() % from;
+        std::rotate(order.begin() + static_cast<long>(to), order.begin() + static_cast<long>(from),
+                    order.begin() + static_cast<long>(from) + 1);
+        if (order[to].canTurn && random() % 3 == 0) order[to] = order[to].turned();
+      }
+    } else {
+      const std::size_t changes = 1 + random() % std::max<std::size_t>(1, order.size() / 8);
+      for (std::size_t c = 0; c < changes && order.size() > 1; ++c) {
+        const std::size_t i = random() % order.size();
+        const std::size_t j = std::min(order.size() - 1, i + 1 + random() % 4);
+        std::swap(order[i], order[j]);
+        if (order[i].canTurn && random() % 4 == 0) order[i] = order[i].turned();
+      }
+    }
+    const bool fit = round % 7 == 0 ? !currentFit : currentFit;
+    std::vector<SheetLayout> sheets =
+        placeStrips(makeStrips(order, fit, region, work), region, stock, 1000);
+    work += order.size();
+    std::size_t which = 0;
+    const Score score = scoreOf(sheets, &which);
+    Score& past = history[round % kHistory];
+    if (score <= currentScore || score <= past) {
+      current = std::move(order);
+      currentFit = fit;
+      currentScore = score;
+      leastParts.clear();
+      for (const PlacedPart& p : sheets[which].parts) leastParts.push_back(p.part);
+      if (sheets.size() < best.size()) {
+        best = std::move(sheets);
+        if (best.size() <= lower) return best;
+      }
+    }
+    if (currentScore <= past) past = currentScore;
+    if (work >= budget) break;
   }
   return best;
 }
@@ -407,19 +472,24 @@ std::int64_t clampedCost(Wide cost) {
                                                           : static_cast<std::int64_t>(cost);
 }
 
-}  // namespace
-
-SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
-                     std::size_t mostRounds) {
+SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& parts,
+                     std::size_t mostRounds, std::size_t budget) {
   const Region region = usable(stock);
   SheetPlan plan;
   const std::vector<Item> items = itemsOf(stock, parts, region, &plan.tooLarge);
   if (items.empty()) return plan;
   plan.lowerBound = lowerBoundOf(typesOf(items), region);
-  plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, kWorkBudget);
+  plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, budget);
   plan.cost = clampedCost(Wide{stock.length} * stock.width *
                           static_cast<std::int64_t>(plan.sheets.size()));
   return plan;
+}
+
+}  // namespace
+
+SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
+                     std::size_t mostRounds) {
+  return packWithin(stock, parts, mostRounds, kWorkBudget);
 }
 
 std::size_t sheetLowerBound(const SheetStock& stock, const std::vector<SheetPart>& parts) {
@@ -437,6 +507,7 @@ struct SizeChoice {
   std::vector<SheetStock> stocks;
   const std::vector<SheetPart>& parts;
   std::vector<std::vector<bool>> fits;  // [part][size]
+  std::size_t budget = kWorkBudget;     // for each layout
 
   // The parts of `counts` that fit size `s` laid out on it, as sheets of that size whose part
   // indices are the caller's.
@@ -450,7 +521,7 @@ struct SizeChoice {
       index.push_back(i);
     }
     if (some.empty()) return {};
-    SheetPlan plan = packSheets(stocks[s], some, rounds);
+    SheetPlan plan = packWithin(stocks[s], some, rounds, budget);
     for (SheetLayout& sheet : plan.sheets) {
       sheet.size = s;
       for (PlacedPart& p : sheet.parts) p.part = index[p.part];
@@ -597,14 +668,31 @@ SheetPlan packSheetSizes(const std::vector<SheetSize>& sizes, std::int64_t kerf,
 
   // Candidates: every size alone that takes every part, each part on its cheapest area, and
   // sheet by sheet the best value; each improved, the cheapest kept.
+  // Many parts get the one candidate that lays each part out once, so that the work stays that of
+  // one layout whatever the number of sizes.
   std::vector<std::vector<SheetLayout>> candidates;
-  for (std::size_t s = 0; s < sizes.size(); ++s) {
-    bool all = true;
-    for (std::size_t i = 0; i < parts.size(); ++i) all = all && (counts[i] == 0 || choice.fits[i][s]);
-    if (all) candidates.push_back(choice.layOutOn(s, counts, mostRounds));
+  if (total > kAllSpotsUpTo) {
+    choice.budget = kWorkBudget / sizes.size();
+    candidates.push_back(choice.byCheapestArea(counts, 0));
+  } else {
+    // Each size alone, each by its cheapest area, both improved: about 3 layouts a size.
+    choice.budget = kWorkBudget / (3 * sizes.size());
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      bool all = true;
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        all = all && (counts[i] == 0 || choice.fits[i][s]);
+      }
+      if (all) candidates.push_back(choice.layOutOn(s, counts, mostRounds));
+    }
+    candidates.push_back(choice.improved(choice.byCheapestArea(counts, 0), mostRounds));
+    if (total <= 300 && sizes.size() <= 4) {
+      // Sheet by sheet: many small layouts, each given a small share.
+      choice.budget = kWorkBudget / (4 * sizes.size() * 60);
+      std::vector<SheetLayout> greedy = choice.greedy(counts, 60);
+      choice.budget = kWorkBudget / (3 * sizes.size());
+      candidates.push_back(choice.improved(std::move(greedy), mostRounds));
+    }
   }
-  candidates.push_back(choice.improved(choice.byCheapestArea(counts, 0), mostRounds));
-  if (total <= 1000) candidates.push_back(choice.improved(choice.greedy(counts, 60), mostRounds));
   std::size_t best = 0;
   for (std::size_t c = 1; c < candidates.size(); ++c) {
     const Wide a = choice.cost(candidates[c]), b = choice.cost(candidates[best]);

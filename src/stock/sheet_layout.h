@@ -53,7 +53,7 @@ struct SheetPlan {
   std::vector<SheetLayout> sheets;
   std::vector<std::size_t> tooLarge;  // parts that fit no sheet, by index; none of them placed
   std::size_t lowerBound = 0;         // no plan has fewer sheets
-  std::int64_t cost = 0;              // the sheets' prices added up (see SheetSize)
+  std::int64_t cost = 0;  // the sheets' prices added up (see SheetSize), at most INT64_MAX
 };
 
 // A sheet size on offer. The price is in the currency's smallest unit (cents); -1: no price, the
@@ -71,14 +71,14 @@ struct SheetSize {
 // bounded too, so that any number of parts is laid out in about the same time at most. The plan's
 // lower bound is sheetLowerBound's, its cost the sheets' area.
 SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
-                     std::size_t mostRounds = 800);
+                     std::size_t mostRounds = 4000);
 
 // The cheapest set of sheets among the sizes offered (mixing sizes where that is cheaper), each
 // sheet with `kerf`, `trim` and `rotate` as in SheetStock. A part that fits no size is too large.
 // Throws std::invalid_argument as packSheets does, and for no sizes or a price below -1.
 SheetPlan packSheetSizes(const std::vector<SheetSize>& sizes, std::int64_t kerf, std::int64_t trim,
                          bool rotate, const std::vector<SheetPart>& parts,
-                         std::size_t mostRounds = 800);
+                         std::size_t mostRounds = 4000);
 
 // A lower bound on the sheets the parts that fit need: the best of the bounds by dual-feasible
 // functions over both sizes (Fekete & Schepers), which include the area with kerf and the count

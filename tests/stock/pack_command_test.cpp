@@ -33,7 +33,9 @@ TEST(PackCommand, PrintsEveryPlacedPartAsJson) {
       "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 0, \"length\": 10, \"width\": 2.5, "
       "\"rotated\": false},\n"
       "    {\"name\": \"Shelf  board\", \"x\": 0, \"y\": 2.5, \"length\": 10, \"width\": 2.5, "
-      "\"rotated\": false}]}]}\n");
+      "\"rotated\": false}],\n"
+      "   \"cuts\": [\n"
+      "    {\"x1\": 0, \"y1\": 2.5, \"x2\": 10, \"y2\": 2.5}]}]}\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -58,6 +60,11 @@ TEST(PackCommand, SeveralSizesPricesAndPartsThatKeepTheirGrain) {
   const std::string area = pack("sheet 10 5\nsheet 4 4\npart 3 3 1\n").out;
   EXPECT_EQ(area.substr(0, area.find("\"layouts\"")),
             "{\"sheets\": 1, \"lowerBound\": 1, \"cost\": 16, ");
+
+  // In fine units the area bought passes what a 64-bit count holds; it is still told exactly.
+  const std::string fine = pack("sheet 96 48\nkerf 0.000001\npart 96 48 2100\n").out;
+  EXPECT_EQ(fine.substr(0, fine.find("\"layouts\"")),
+            "{\"sheets\": 2100, \"lowerBound\": 2100, \"cost\": 9676800, ");
 
   // A kept part that would fit turned is refused by name, and told apart from one too large.
   const PackRun grain = pack("sheet 96 48\noriented 40 90 1 Door\npart 100 100 1 Top\n");

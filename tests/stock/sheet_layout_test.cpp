@@ -1,4 +1,5 @@
 #include "stock/sheet_layout.h"
+#include "stock/cut_replay.h"
 #include "stock/layout_validator.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,11 @@ TEST(SheetLayout, RandomInstancesGiveSoundLayouts) {
     const std::size_t rounds = trial % 50 == 0 ? 800 : 40;
     const SheetPlan plan = packSheetSizes(sizes, kerf, trim, rotate, parts, rounds);
     ASSERT_EQ(layoutFault(sizes, kerf, trim, rotate, parts, plan), "") << "trial " << trial;
+    // Every layout can be cut as its cut sequence says.
+    for (const SheetLayout& sheet : plan.sheets) {
+      const SheetStock stock{sizes[sheet.size].length, sizes[sheet.size].width, kerf, trim, rotate};
+      ASSERT_EQ(test::replayCuts(stock, sheet, cutSequence(stock, sheet)), "") << "trial " << trial;
+    }
     if (sizes.size() == 1) {
       const SheetStock stock{sizes[0].length, sizes[0].width, kerf, trim, rotate};
       ASSERT_EQ(plan.lowerBound, sheetLowerBound(stock, parts));
