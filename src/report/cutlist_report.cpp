@@ -104,8 +104,8 @@ std::string csvField(std::string_view text) {
   return quoted + "\"";
 }
 
-// The value of a size text as a plain decimal ("5 1/2" -> 5.5), so that spreadsheets never take
-// "3/4" for a date; empty when the text is not a length.
+}  // namespace
+
 std::string decimalOf(std::string_view size) {
   float value = 0;
   try {
@@ -121,8 +121,6 @@ std::string decimalOf(std::string_view size) {
   return std::string(buffer.data(), end);
 }
 
-// A size as a spreadsheet takes it for a number: a fraction below one unit gets its "0 " ("0 3/4"),
-// since "3/4" alone is read as the 3rd of April. "12 1/2" is read as 12.5 already.
 std::string csvSize(std::string_view size) {
   const std::string_view t = trimBlanks(size);
   const bool bareFraction = !t.empty() && t.front() >= '0' && t.front() <= '9' &&
@@ -130,6 +128,8 @@ std::string csvSize(std::string_view size) {
                             t.find(' ') == std::string_view::npos;
   return csvField(bareFraction ? "0 " + std::string(t) : std::string(t));
 }
+
+namespace {
 
 void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
             std::string_view first, std::string_view second, std::string_view material,
@@ -450,8 +450,9 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else if (arg == "--grain") {
       const auto rule = value();
       if (!rule || !setGrainRule(purchase.grain, *rule)) {
-        return usageError("--grain takes KIND=keep or KIND=turn, KIND one of sides, fronts, "
-                          "backs, bases, dividers");
+        return usageError(
+            "--grain takes KIND=keep or KIND=turn, KIND one of sides, fronts, "
+            "backs, bases, dividers");
       }
     } else if (arg == "--kerf" || arg == "--trim") {
       const auto measurement = value();
@@ -521,8 +522,7 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (pdf || labels) {
       report = gatherShopReport(record, specs, projectNameOf(path),
                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                GetAppVersion().toStdString(), sheetStock(sheets),
-                                purchase.grain);
+                                GetAppVersion().toStdString(), sheetStock(sheets), purchase.grain);
     } else {
       report.lists = computeReport(record, specs, sheetStock(sheets), purchase.grain);
     }

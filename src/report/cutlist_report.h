@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The shop's report: what the cut-list window shows after a calculation on a freshly opened window,
@@ -39,6 +40,14 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const GrainRules& grain = GrainRules{});
 
 // The names of the parts as computeReport lists them.
+// The value of a size text as a plain decimal ("5 1/2" -> 5.5), so that spreadsheets never take
+// "3/4" for a date; empty when the text is not a length.
+std::string decimalOf(std::string_view size);
+
+// A size as a CSV field a spreadsheet takes for a number: a fraction below one unit gets its "0 "
+// ("0 3/4"), since "3/4" alone is read as the 3rd of April. "12 1/2" is read as 12.5 already.
+std::string csvSize(std::string_view size);
+
 // The boards bought for the battens are "Batten Stock" in every output.
 inline constexpr const char* kBattenStockPart = "Batten Stock";
 

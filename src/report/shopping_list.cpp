@@ -1,5 +1,6 @@
 #include "shopping_list.h"
 
+#include "report/cutlist_report.h"
 #include "stock/pack_command.h"
 
 #include <QFontMetricsF>
@@ -153,11 +154,11 @@ void writeShoppingListCsv(const Purchase& purchase, std::ostream& out) {
   for (const PurchaseLine& line : lines) {
     // Boards as the batten stock line gives them (width, then length); sheets length by width.
     const std::string first = line.board ? line.boardWidth : tapeText(line.length);
-    const std::string firstDecimal = line.board ? std::string() : decimal(line.length);
+    const std::string firstDecimal = line.board ? decimalOf(line.boardWidth) : decimal(line.length);
     const std::string second = line.board ? tapeText(line.length) : tapeText(line.width);
     const std::string secondDecimal = decimal(line.board ? line.length : line.width);
-    out << "Purchase," << line.quantity << ',' << csvField(first) << ',' << firstDecimal << ','
-        << csvField(second) << ',' << secondDecimal << ',' << csvField(line.material) << ','
+    out << "Purchase," << line.quantity << ',' << csvSize(first) << ',' << firstDecimal << ','
+        << csvSize(second) << ',' << secondDecimal << ',' << csvField(line.material) << ','
         << priceText(line.price) << ',' << (line.amount() ? priceText(*line.amount()) : "")
         << "\r\n";
   }

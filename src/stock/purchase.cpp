@@ -310,7 +310,9 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
         buySheets(group.material, group.parts, sheetsFor(catalogue, group.material), saw));
   }
 
-  const CutList* stock = listNamed(lists, "Batten Material");
+  // The reports name the boards "Batten Stock"; the window keeps its caption, "Batten Material".
+  const CutList* stock = listNamed(lists, "Batten Stock");
+  if (!stock) stock = listNamed(lists, "Batten Material");
   if (!stock || stock->lines.empty()) return purchase;
   std::vector<std::int64_t> pieces;
   if (const CutList* bin = listNamed(lists, "Batten (Bin)")) {
