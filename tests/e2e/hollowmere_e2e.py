@@ -931,7 +931,8 @@ def screen_reader_and_keyboard(s: Scenario):
     """Through the accessibility tree, as a screen reader reads it: the update caption at the
     right of the project window's menu bar is there, where the window shows it, and pressing it
     asks about the update; every control that takes the focus in the project, layout and cut-list
-    windows has a name and a role."""
+    windows has a name and a role; and a project is planned, calculated and exported with the
+    keyboard alone, each control found by the name the tree gives it."""
     desk = s.desk
     project = one_blank_project(s, "wall.dat")
     published = s.work / "source" / "Hollowmere" / "refs" / "heads" / "main"
