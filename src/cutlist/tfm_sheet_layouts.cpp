@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,7 +156,9 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
       "&Sides", "F&ronts", "&Backs", "B&ases", "&Dividers"};
   auto* grainBox = new QGroupBox(QStringLiteral("Keep the grain along the sheet"), this);
   grainBox->setObjectName(QStringLiteral("gbGrain"));
-  auto* grainRow = new QHBoxLayout(grainBox);
+  // Three switches to a line, so that the window fits a small or magnified screen.
+  auto* grainRow = new QGridLayout(grainBox);
+  constexpr int kGrainColumns = 3;
   for (std::size_t k = 0; k < kGrainKinds.size(); ++k) {
     auto* box = new QCheckBox(QString::fromLatin1(kGrainCaptions[k]), grainBox);
     box->setObjectName(QStringLiteral("cbGrain") + QString::fromLatin1(kGrainKinds[k]));
@@ -163,25 +166,30 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
                            QStringLiteral("s keep their grain"));
     box->setChecked(grain_.keep[k]);
     connect(box, &QCheckBox::toggled, this, [this, k] { guarded([this, k] { cbGrainClick(k); }); });
-    grainRow->addWidget(box);
+    const int at = static_cast<int>(k);
+    grainRow->addWidget(box, at / kGrainColumns, at % kGrainColumns);
     cbGrain[k] = box;
   }
-  grainRow->addStretch();
+  grainRow->setColumnStretch(kGrainColumns, 1);
 
-  auto* settingsRow = new QHBoxLayout;
+  // The sheet's size on one line, the saw's kerf and the trim on the next.
+  auto* settingsRow = new QGridLayout;
+  int at = 0;
   for (const auto& [label, e] :
        {std::pair{"Sheet &length:", edSheetLength}, std::pair{"&width:", edSheetWidth},
         std::pair{"&Kerf:", edKerf}, std::pair{"&Trim:", edTrim}}) {
     auto* l = new QLabel(QString::fromLatin1(label), this);
     l->setBuddy(e);
-    settingsRow->addWidget(l);
-    settingsRow->addWidget(e);
+    settingsRow->addWidget(l, at / 2, (at % 2) * 2);
+    settingsRow->addWidget(e, at / 2, (at % 2) * 2 + 1);
+    ++at;
   }
-  settingsRow->addStretch();
+  settingsRow->setColumnStretch(4, 1);
 
   lbSummary = new QLabel(this);
   lbSummary->setObjectName(QStringLiteral("lbSummary"));
   lbSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lbSummary->setWordWrap(true);  // a long material name must not widen the window
   pbSheets = new SheetCanvas(this);
   sbSheets = new QScrollArea(this);
   sbSheets->setObjectName(QStringLiteral("sbSheets"));

@@ -5,6 +5,9 @@
 #include "cutlist/tfm_cutlist.h"
 #include "cutlist/tfm_sheet_layouts.h"
 #include "layout/tfm_layout.h"
+#include "parts/cut_lists.h"
+#include "parts/entry_checks.h"
+#include "stock/grain.h"
 #include "support/accessibility.h"
 #include "support/example_record.h"
 #include "support/fake_services.h"
@@ -110,10 +113,26 @@ TEST_F(ScaledWindowsTest, EveryWindowFitsTheScreenAndNamesItsControls) {
     expectFits(cutList);
     expectScrollsToAll(cutList);
   }
-  // The sheet layouts are wider at a scale of 2 than the screen: their row of settings does not
-  // fold yet.
-  Tfm_SheetLayouts sheets({});
-  expectNamed(sheets);
+  {
+    // The example's parts, on two materials, with every kind keeping its grain: the summary's
+    // longest line, which must wrap rather than widen the window.
+    GrainRules keepAll;
+    keepAll.keep.fill(true);
+    saveGrainRules(keepAll);
+    const BinSpecs specs = ShowSpecs(COM_BINDATA);
+    const BinsRequired bins = ShowBins(COM_BINDATA.COM_BINVALS);
+    Tfm_SheetLayouts sheets({{"Side", ShowSides(specs, bins)},
+                             {"Front", ShowFronts(specs, bins)},
+                             {"Back", ShowBacks(specs, bins)},
+                             {"Base", ShowBases(specs, bins)},
+                             {"Divider", ShowDividers(specs, bins)}});
+    ASSERT_EQ(sheets.layouts().size(), 2u);
+    expectFits(sheets);
+    // Every sheet can be scrolled to.
+    EXPECT_GE(sheets.sbSheets->viewport()->height() +
+                  sheets.sbSheets->verticalScrollBar()->maximum(),
+              sheets.pbSheets->heightForWidth(sheets.pbSheets->width()));
+  }
   Tfm_About about;
   expectFits(about);
   Tfm_Disclaimer disclaimer;

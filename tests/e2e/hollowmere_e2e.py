@@ -849,6 +849,205 @@ def update_work_folder_log_and_slow_installer(s: Scenario):
         source.stop()
 
 
+UPDATE_CAPTION = "Update available - click to download"
+UPDATE_TITLE = "Please confirm..."
+ATSPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ATSPI_CLIENT = Path(__file__).resolve().parent / "atspi_client.py"
+NAMELESS_ROLES = ("unknown", "invalid", "filler", "")
+
+
+class AccessibilityBus:
+    """A session D-Bus with the accessibility bus on it, as a desktop session has, and a client
+    that reads the tree a screen reader reads."""
+
+    def __init__(self):
+        expect(shutil.which("dbus-launch") and os.access(ATSPI_BUS_LAUNCHER, os.X_OK),
+               "dbus-launch or the AT-SPI bus is missing (scripts/setup installs them)")
+        self.python = next((p for p in (sys.executable, "/usr/bin/python3")
+                            if subprocess.run([p, "-c", "import gi; gi.require_version("
+                                               "'Atspi', '2.0'); from gi.repository import Atspi"],
+                                              capture_output=True).returncode == 0), None)
+        expect(self.python, "no Python with AT-SPI (scripts/setup installs gir1.2-atspi-2.0)")
+        out = run(["dbus-launch", "--sh-syntax"])
+        self.address = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']+)'", out).group(1)
+        self.daemon = int(re.search(r"DBUS_SESSION_BUS_PID=(\d+)", out).group(1))
+        self.env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+        # Programs find the accessibility bus only when it is already there.
+        self.launcher = subprocess.Popen([ATSPI_BUS_LAUNCHER, "--launch-immediately"],
+                                         env=self.env, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL, start_new_session=True)
+        time.sleep(1)
+
+    def program_env(self):
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address,
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+    def tree(self, program):
+        out = run([self.python, str(ATSPI_CLIENT), "tree", str(program.proc.pid)], timeout=60)
+        return [json.loads(line) for line in out.splitlines()]
+
+    def press(self, program, name):
+        """Starts the press; Qt answers it only when a window it opens has closed."""
+        return subprocess.Popen([self.python, str(ATSPI_CLIENT), "press", str(program.proc.pid),
+                                 name], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def node(self, program, what, test, timeout=30.0):
+        seen = []
+
+        def probe():
+            seen[:] = self.tree(program)
+            return next((n for n in seen if test(n)), None)
+        try:
+            return poll(what, probe, timeout)
+        except Failure as e:
+            names = [(n["role"], n["name"]) for n in seen if n["showing"]]
+            raise Failure(f"{e}; the tree shows {names}")
+
+    def stop(self):
+        if self.launcher.poll() is None:
+            os.killpg(self.launcher.pid, signal.SIGTERM)
+            self.launcher.wait()
+        try:
+            os.kill(self.daemon, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+
+def expect_all_named(nodes, window):
+    """Every control of the window that takes the focus has a name and a role."""
+    mine = [n for n in nodes if n["window"] == window and n["focusable"] and n["showing"]]
+    expect(mine, f'no focusable control in "{window}"')
+    nameless = [f"{n['role']} at {n['path']}" for n in mine
+                if not n["name"].strip() or n["role"] in NAMELESS_ROLES]
+    expect(not nameless, f'"{window}" has controls without a name or role: {nameless}')
+
+
+def inside(node, rect):
+    x, y, w, h = rect
+    return (x <= node["x"] and node["x"] + node["w"] <= x + w
+            and y <= node["y"] and node["y"] + node["h"] <= y + h)
+
+
+def screen_reader_and_keyboard(s: Scenario):
+    """Through the accessibility tree, as a screen reader reads it: the update caption at the
+    right of the project window's menu bar is there, where the window shows it, and pressing it
+    asks about the update; every control that takes the focus in the project, layout and cut-list
+    windows has a name and a role; and a project is planned, calculated and exported with the
+    keyboard alone, each control found by the name the tree gives it."""
+    desk = s.desk
+    project = one_blank_project(s, "wall.dat")
+    published = s.work / "source" / "Hollowmere" / "refs" / "heads" / "main"
+    published.mkdir(parents=True)
+    (published / "Hollowmere.txt").write_text("4.26.0.0\nSetup.sh\n")
+    source = SlowSource(s.work / "source", "", 0.0)
+    bus = AccessibilityBus()
+    try:
+        app = s.start(HOLLOWMERE_UPDATE_URL=source.base, **bus.program_env())
+        main = s.main_window()
+        caption = bus.node(app, "the update caption in the tree",
+                           lambda n: n["name"] == UPDATE_CAPTION and n["showing"])
+        desk.shot("update-caption")
+        nodes = bus.tree(app)
+        bar = next((n for n in nodes if n["role"] == "menu bar" and n["window"] == MAIN_TITLE),
+                   None)
+        expect(bar and caption["path"][:len(bar["path"])] == bar["path"],
+               f"the update caption is not in the menu bar: {caption}")
+        expect(caption["role"] in ("menu item", "push button", "menu"),
+               f"the update caption is a {caption['role']}")
+        help_item = next((n for n in nodes if n["name"] == "Help"
+                          and n["path"][:len(bar["path"])] == bar["path"]), None)
+        expect(help_item and caption["x"] > help_item["x"] + help_item["w"],
+               f"the update caption is not right of Help: {caption}, {help_item}")
+        # Where the window is on the screen, so is the caption (a magnifier goes there).
+        info = run(["xwininfo", "-id", main])
+        left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+        top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        width, height = desk.size(main)
+        expect(inside(caption, (left, top, width, s.bars[main])),
+               f"the caption is reported at {caption}, the menu bar is at "
+               f"{(left, top, width, s.bars[main])}")
+        expect_all_named(nodes, MAIN_TITLE)
+
+        press = bus.press(app, UPDATE_CAPTION)
+        try:
+            confirm = desk.wait_window(UPDATE_TITLE)
+            desk.shot("update-asked")
+            desk.answer_box(confirm, "Escape")
+            _, err = press.communicate(timeout=40)
+            expect(press.returncode == 0, f"the update caption could not be pressed: {err}")
+        finally:
+            stop_process(press)
+        expect(app.proc.poll() is None, "the program ended after the update was declined")
+
+        # A whole project with the keyboard alone, Tab after Tab, reading each control's name
+        # as a screen reader would: a row typed and applied, the lists calculated, the report
+        # exported.
+        layout = open_with_keyboard(s, bus, app, main, "Open", LAYOUT_TITLE)
+        expect_all_named(bus.tree(app), LAYOUT_TITLE)
+        tab_to(s, bus, app, layout, LAYOUT_TITLE, "Widths of a row of bins")
+        desk.type("12, 12 1/2, 6")
+        tab_to(s, bus, app, layout, LAYOUT_TITLE, "Apply to row 1")
+        desk.keys("space")
+        bus.node(app, "the row's bar to be named by its contents",
+                 lambda n: n["name"] == "Row 1: 12, 12 1/2, 6 (30 1/2)" and n["showing"])
+        desk.shot("row-applied-by-keyboard")
+        cut = open_with_keyboard(s, bus, app, layout, "Click here to view the Cut List",
+                                 CUTLIST_TITLE)
+        expect_all_named(bus.tree(app), CUTLIST_TITLE)
+        tab_to(s, bus, app, cut, CUTLIST_TITLE, "Click here to Display or Refresh")
+        desk.keys("Return")
+        expect(poll("the indicator", lambda: s.indicator(cut), timeout=15) == GREEN,
+               "the indicator is not green after the calculation")
+        desk.shot("calculated-by-keyboard")
+        report = project.with_suffix(".pdf")
+        desk.keys("ctrl+e")
+        dialog = desk.wait_window("Export PDF")
+        desk.accept_file_dialog(dialog, "the save dialog")
+        poll("the PDF", report.is_file, timeout=15)
+        text = re.sub(r"[ \t]+", " ", run(["pdftotext", "-layout", str(report), "-"]))
+        for line in ("wall", "Bins Required", "1 @ 2 x 12 1/2", "1 @ 1 1/2 x 12 1/2"):
+            expect(line in text, f"the exported PDF lacks {line!r}:\n{text}")
+        s.close_with_window_manager(cut, "the cut-list window")
+        s.close_with_window_manager(layout, "the layout window")
+        s.close_with_window_manager(main, "the project window")
+        app.wait_exit()
+        expect_record(project, {0: [12, 12.5, 6]}, BLANK_TEXTS)
+    finally:
+        bus.stop()
+        source.stop()
+
+
+def focused(bus, program, window):
+    return next((n for n in bus.tree(program) if n["focused"] and n["window"] == window), None)
+
+
+def tab_to(s, bus, program, wid, window, name_start, tabs=40):
+    """Tab through the window, as a screen-reader user does, until the control whose name
+    begins with `name_start` has the focus; returns it."""
+    s.desk.activate(wid)
+    seen = []
+    for _ in range(tabs):
+        node = focused(bus, program, window)
+        if node and node["name"].startswith(name_start):
+            return node
+        seen.append(node["name"] if node else None)
+        s.desk.keys("Tab")
+        time.sleep(0.2)
+    nodes = [(n["role"], n["name"], n["focusable"], n["focused"]) for n in bus.tree(program)
+             if n["window"] == window and n["focusable"]]
+    raise Failure(f'Tab never reached "{name_start}" in "{window}"; it went through {seen}; '
+                  f"its focusable nodes: {nodes}")
+
+
+def open_with_keyboard(s, bus, program, wid, button, title):
+    """Tabs to a button and presses Return; waits for the window it opens."""
+    window = next(name for w, name in s.desk.windows() if w == wid)
+    tab_to(s, bus, program, wid, window, button)
+    s.desk.keys("Return")
+    client = {LAYOUT_TITLE: LAYOUT_CLIENT, CUTLIST_TITLE: CUTLIST_CLIENT}[title]
+    return s.window(title, *client)
+
+
 def installed_user_guide(s: Scenario):
     """An installed copy started from / opens the installed guide from the layout window's
     Help -> User Guide. A stand-in for the system's opener, first on PATH, notes what it gets."""
@@ -1027,7 +1226,8 @@ def start_window_manager(log):
 SCENARIOS = {f.__name__: f for f in (first_run_and_typical_road, damaged_settings,
                                      project_replaced_while_open,
                                      update_work_folder_log_and_slow_installer,
-                                     installed_user_guide, work_is_kept, two_copies_one_project)}
+                                     installed_user_guide, work_is_kept, two_copies_one_project,
+                                     screen_reader_and_keyboard)}
 
 
 def main():
