@@ -75,10 +75,11 @@ bool placePictures(QTextDocument& doc, const QDir& base, const QSizeF& maxSize) 
 }
 
 // A stretch of the laid-out document that a page break must not cut: a line of text (a picture
-// is a line too) or a row of a table. A heading also wants some of what follows on its page.
+// is a line too) or a row of a table. A heading, a short table and the line that introduces a
+// table also want what follows them on the same page.
 struct Piece {
   qreal top = 0, bottom = 0;
-  qreal keepUntil = 0;  // a heading: where what must stay with it ends; otherwise its bottom
+  qreal keepUntil = 0;  // where what must stay on its page with it ends
   bool heading = false;
   QTextBlock block;  // a line: its paragraph, and whether an earlier line of it comes before
   bool continues = false;
@@ -166,19 +167,24 @@ QList<PageStart> pageBreaks(QTextDocument& doc, qreal pageHeight) {
     until = std::max(until, piece.top + pageHeight * 0.2);
     piece.keepUntil = std::min(until, piece.top + pageHeight);
   }
-  // A heading followed by a table keeps the whole table when the two fit on a page.
+  // A table of less than half a page is never cut, and stays with the line (or heading) just
+  // above it when the two fit on a page.
   for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
     auto* table = qobject_cast<QTextTable*>(frame);
     if (table == nullptr) continue;
     const QRectF rect = doc.documentLayout()->frameBoundingRect(table);
     qsizetype above = -1;  // the last line above the table
     for (qsizetype i = 0; i < pieces.size() && pieces[i].bottom <= rect.top() + 1; ++i) above = i;
-    if (above >= 0 && pieces[above].heading) {
-      qsizetype first = above;
-      while (first > 0 && pieces[first - 1].heading) --first;
-      if (rect.bottom() - pieces[first].top < pageHeight) {
-        pieces[first].keepUntil = std::max(pieces[first].keepUntil, rect.bottom());
+    if (rect.height() < pageHeight / 2) {
+      for (Piece& row : pieces) {
+        if (row.top >= rect.top() - 1 && row.bottom <= rect.bottom() + 1) row.keepUntil = rect.bottom();
       }
+    }
+    if (above < 0) continue;
+    qsizetype first = above;
+    while (first > 0 && pieces[above].heading && pieces[first - 1].heading) --first;
+    if (rect.bottom() - pieces[first].top < pageHeight) {
+      pieces[first].keepUntil = std::max(pieces[first].keepUntil, rect.bottom());
     }
   }
 
@@ -192,8 +198,7 @@ QList<PageStart> pageBreaks(QTextDocument& doc, qreal pageHeight) {
     if (j == pieces.size()) break;
     qsizetype k = j;
     for (qsizetype m = i + 1; m < j; ++m) {
-      if (pieces[m].heading && !pieces[m - 1].heading &&
-          pieces[m].keepUntil > limit + slack) {
+      if (pieces[m].keepUntil > limit + slack) {
         k = m;
         break;
       }
@@ -262,9 +267,9 @@ int main(int argc, char** argv) {
   doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
   // Picture sizes are in screen pixels; the layout scales them to the writer's resolution.
   const qreal pixelsPerDot = qreal(QImage(1, 1, QImage::Format_RGB32).logicalDpiX()) / kResolution;
-  // A text column wide, and at most two thirds of a page high, so that a tall window leaves room
-  // for the text about it.
-  const QSizeF maxPicture(page.width() * pixelsPerDot, page.height() * pixelsPerDot * 2 / 3);
+  // A text column wide, so that the texts of a window or a printed page read on paper; only a
+  // picture that would then be taller than a page is made smaller, to fit one page.
+  const QSizeF maxPicture(page.width() * pixelsPerDot, page.height() * pixelsPerDot * 0.9);
   if (!placePictures(doc, QFileInfo(in).absoluteDir(), maxPicture)) return 1;
   // Tables get room around the text of their cells (in the writer's dots).
   for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
