@@ -5,10 +5,15 @@ a page's edge is still found and copied by PDF tools), no line appears more ofte
 source has it, and every row of every table is whole on one page.
 
 Usage: user_guide_pages.py UserGuide.pdf user-guide.md
+       user_guide_pages.py --tool hollowmere-userguide
+         (makes a guide of long paragraphs, lists and tables, which break across many pages, and
+         checks that)
 """
+import os
 import re
 import subprocess
 import sys
+import tempfile
 import unicodedata
 
 FOOTER = re.compile(r"^(Page \d+ of \d+|Hollowmere [\d.]* ?User Guide)$")
@@ -84,7 +89,32 @@ def main(pdf, source):
     return 1 if faults else 0
 
 
+def long_guide():
+    """Every sentence numbered, so that no two lines of the made guide are alike."""
+    words = "the bins hang on battens and each part is cut from a sheet along its grain".split()
+    text = ["# A long guide", ""]
+    for p in range(1, 13):
+        text += [f"## Section {p}", ""]
+        text.append(" ".join(f"Sentence {p}.{n} says that {' '.join(words[n % 5:n % 5 + 9])}."
+                             for n in range(1, 16)))
+        text.append("")
+        text += [f"- Item {p}.{n}: {' '.join(words[:n % 12 + 3])}" for n in range(1, 9)]
+        text.append("")
+    text += ["Rows follow:", "", "| Row | What it holds |", "|---|---|"]
+    text += [f"| Row {n} | Row {n} holds {' '.join(words * (1 + n % 3))} |" for n in range(1, 61)]
+    return "\n".join(text) + "\n"
+
+
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--tool":
+        with tempfile.TemporaryDirectory() as folder:
+            source = os.path.join(folder, "long.md")
+            with open(source, "w", encoding="utf-8") as f:
+                f.write(long_guide())
+            pdf = os.path.join(folder, "long.pdf")
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen", ASAN_OPTIONS="detect_leaks=0")
+            subprocess.run([sys.argv[2], source, pdf], check=True, env=env)
+            sys.exit(main(pdf, source))
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -318,7 +318,8 @@ int main(int argc, char** argv) {
       context.clip.setTop(std::max(context.clip.top(), rect.bottom() + 0.5));
     }
     context.palette.setColor(QPalette::Text, Qt::black);
-    doc.documentLayout()->draw(&painter, context);
+    // A paragraph longer than the page fills it alone; an empty clip would mean "draw everything".
+    if (context.clip.height() > 0) doc.documentLayout()->draw(&painter, context);
     painter.restore();
 
     painter.setFont(small);
