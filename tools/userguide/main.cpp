@@ -177,7 +177,9 @@ QList<PageStart> pageBreaks(QTextDocument& doc, qreal pageHeight) {
     for (qsizetype i = 0; i < pieces.size() && pieces[i].bottom <= rect.top() + 1; ++i) above = i;
     if (rect.height() < pageHeight / 2) {
       for (Piece& row : pieces) {
-        if (row.top >= rect.top() - 1 && row.bottom <= rect.bottom() + 1) row.keepUntil = rect.bottom();
+        if (row.top >= rect.top() - 1 && row.bottom <= rect.bottom() + 1) {
+          row.keepUntil = rect.bottom();
+        }
       }
     }
     if (above < 0) continue;
@@ -313,7 +315,9 @@ int main(int argc, char** argv) {
       for (int line = 0; line < layout->lineCount(); ++line) {
         const QTextLine text = layout->lineAt(line);
         const qreal y = rect.top() + text.y();
-        if (y >= top - 0.01 && y + text.height() <= bottom + 0.01) text.draw(&painter, rect.topLeft());
+        if (y >= top - 0.01 && y + text.height() <= bottom + 0.01) {
+          text.draw(&painter, rect.topLeft());
+        }
       }
       context.clip.setTop(std::max(context.clip.top(), rect.bottom() + 0.5));
     }
