@@ -83,6 +83,7 @@ struct Piece {
   bool heading = false;
   QTextBlock block;  // a line: its paragraph, and whether an earlier line of it comes before
   bool continues = false;
+  qreal textBottom = 0;  // a table row: where the text of its cells ends
 };
 
 // Where a page begins in document coordinates, and the paragraph that runs on from the page
@@ -106,12 +107,13 @@ void addLines(QTextDocument& doc, const QTextBlock& block, QList<Piece>& pieces)
 }
 
 // A table row runs from the top of its highest cell's text to the bottom of its lowest, with the
-// cell padding around; the rows of a table follow each other without gaps.
+// cell's padding and margins around. Two rows meet halfway between the text of the one and the
+// text of the next, where the line between them is drawn.
 void addRows(QTextDocument& doc, QTextTable* table, QList<Piece>& pieces) {
   const qreal padding = table->format().cellPadding() + table->format().border();
   const qsizetype first = pieces.size();
   for (int row = 0; row < table->rows(); ++row) {
-    qreal top = 0, bottom = 0;
+    qreal top = 0, bottom = 0, topMargin = 0, bottomMargin = 0;
     bool any = false;
     for (int column = 0; column < table->columns(); ++column) {
       const QTextTableCell cell = table->cellAt(row, column);
@@ -121,15 +123,23 @@ void addRows(QTextDocument& doc, QTextTable* table, QList<Piece>& pieces) {
         const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
         top = any ? std::min(top, rect.top()) : rect.top();
         bottom = any ? std::max(bottom, rect.bottom()) : rect.bottom();
+        topMargin = std::max(topMargin, block.blockFormat().topMargin());
+        bottomMargin = std::max(bottomMargin, block.blockFormat().bottomMargin());
         any = true;
         if (block.position() + block.length() > cell.lastPosition()) break;
       }
     }
     if (!any) continue;
-    top -= padding;
-    bottom += padding;
-    if (pieces.size() > first) top = std::max(top, pieces.last().bottom);
-    pieces.append({top, bottom, bottom, false, {}, false});
+    if (pieces.size() > first) {
+      Piece& previous = pieces.last();
+      const qreal between = (previous.textBottom + top) / 2;
+      previous.bottom = previous.keepUntil = between;
+      pieces.append({between, bottom + bottomMargin + padding, 0, false, {}, false, bottom});
+    } else {
+      pieces.append({top - topMargin - padding, bottom + bottomMargin + padding, 0, false, {},
+                     false, bottom});
+    }
+    pieces.last().keepUntil = pieces.last().bottom;
   }
 }
 
@@ -302,7 +312,9 @@ int main(int argc, char** argv) {
     const qreal bottom = i + 1 < pages ? breaks.at(i + 1).top : std::max(end, top + 1);
     const QRectF clip(0, top, page.width(), bottom - top);
     painter.translate(0, -top);
-    painter.setClipRect(clip);
+    // A little over the page's edges, so that the line between two table rows that a break falls
+    // on closes the one and opens the other.
+    painter.setClipRect(clip.adjusted(0, -2, 0, 2));
     painter.setPen(Qt::black);
     // The layout draws every line that touches its clip, and one line above it, so its clip stays
     // a little inside the page's, and a paragraph that runs on from the page before is left to
