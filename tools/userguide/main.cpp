@@ -17,10 +17,11 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -73,38 +74,154 @@ bool placePictures(QTextDocument& doc, const QDir& base, const QSizeF& maxSize) 
   return true;
 }
 
-// A picture that would be cut by the end of a page, a heading that falls into the last part of a
-// page, and a heading whose table would be cut start the next page instead. Each break moves what
-// follows, so this runs until nothing moves.
-void keepTogether(QTextDocument& doc, qreal pageHeight) {
-  for (int pass = 0; pass < 50; ++pass) {
-    doc.pageCount();  // lays the whole document out; the layout is otherwise done lazily
-    bool moved = false;
-    for (QTextBlock block = doc.begin(); block.isValid() && !moved; block = block.next()) {
-      QTextBlockFormat format = block.blockFormat();
-      if (format.pageBreakPolicy() != QTextFormat::PageBreak_Auto) continue;
-      const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
-      const qreal top = std::fmod(rect.top(), pageHeight);
-      // A heading with a table under it keeps the table with it when the two fit on a page.
-      qreal headingExtent = rect.height();
-      if (format.headingLevel() > 0 && block.next().isValid()) {
-        if (QTextTable* table = QTextCursor(block.next()).currentTable()) {
-          headingExtent = doc.documentLayout()->frameBoundingRect(table).bottom() - rect.top();
-        }
-      }
-      const bool heading = format.headingLevel() > 0 &&
-                           (top > pageHeight * 0.8 ||
-                            (headingExtent < pageHeight && top + headingExtent > pageHeight));
-      const bool cutPicture = block.text() == QString(QChar::ObjectReplacementCharacter) &&
-                              top + rect.height() > pageHeight && rect.height() < pageHeight;
-      if (rect.top() > 0 && (heading || cutPicture)) {
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        QTextCursor(block).setBlockFormat(format);
-        moved = true;
+// A stretch of the laid-out document that a page break must not cut: a line of text (a picture
+// is a line too) or a row of a table. A heading, a short table and the line that introduces a
+// table also want what follows them on the same page.
+struct Piece {
+  qreal top = 0, bottom = 0;
+  qreal keepUntil = 0;  // where what must stay on its page with it ends
+  bool heading = false;
+  QTextBlock block;  // a line: its paragraph, and whether an earlier line of it comes before
+  bool continues = false;
+  qreal textBottom = 0;  // a table row: where the text of its cells ends
+};
+
+// Where a page begins in document coordinates, and the paragraph that runs on from the page
+// before, if any.
+struct PageStart {
+  qreal top = 0;
+  QTextBlock carried;
+};
+
+// The lines of one block, in document coordinates.
+void addLines(QTextDocument& doc, const QTextBlock& block, QList<Piece>& pieces) {
+  const QTextLayout* layout = block.layout();
+  if (layout == nullptr || layout->lineCount() == 0) return;
+  const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
+  const bool heading = block.blockFormat().headingLevel() > 0;
+  for (int i = 0; i < layout->lineCount(); ++i) {
+    const QRectF line = layout->lineAt(i).rect();
+    pieces.append({rect.top() + line.top(), rect.top() + line.bottom(), rect.top() + line.bottom(),
+                   heading, block, i > 0});
+  }
+}
+
+// A table row runs from the top of its highest cell's text to the bottom of its lowest, with the
+// cell's padding and margins around. Two rows meet halfway between the text of the one and the
+// text of the next, where the line between them is drawn.
+void addRows(QTextDocument& doc, QTextTable* table, QList<Piece>& pieces) {
+  const qreal padding = table->format().cellPadding() + table->format().border();
+  const qsizetype first = pieces.size();
+  for (int row = 0; row < table->rows(); ++row) {
+    qreal top = 0, bottom = 0, topMargin = 0, bottomMargin = 0;
+    bool any = false;
+    for (int column = 0; column < table->columns(); ++column) {
+      const QTextTableCell cell = table->cellAt(row, column);
+      if (!cell.isValid()) continue;
+      for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid();
+           block = block.next()) {
+        const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
+        top = any ? std::min(top, rect.top()) : rect.top();
+        bottom = any ? std::max(bottom, rect.bottom()) : rect.bottom();
+        topMargin = std::max(topMargin, block.blockFormat().topMargin());
+        bottomMargin = std::max(bottomMargin, block.blockFormat().bottomMargin());
+        any = true;
+        if (block.position() + block.length() > cell.lastPosition()) break;
       }
     }
-    if (!moved) return;
+    if (!any) continue;
+    if (pieces.size() > first) {
+      Piece& previous = pieces.last();
+      const qreal between = (previous.textBottom + top) / 2;
+      previous.bottom = previous.keepUntil = between;
+      pieces.append({between, bottom + bottomMargin + padding, 0, false, {}, false, bottom});
+    } else {
+      pieces.append({top - topMargin - padding, bottom + bottomMargin + padding, 0, false, {},
+                     false, bottom});
+    }
+    pieces.last().keepUntil = pieces.last().bottom;
   }
+}
+
+void collectPieces(QTextDocument& doc, QTextFrame* frame, QList<Piece>& pieces) {
+  for (auto it = frame->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* child = it.currentFrame()) {
+      if (auto* table = qobject_cast<QTextTable*>(child)) {
+        addRows(doc, table, pieces);
+      } else {
+        collectPieces(doc, child, pieces);
+      }
+    } else {
+      addLines(doc, it.currentBlock(), pieces);
+    }
+  }
+}
+
+// Where the pages begin, in document coordinates. A page ends before the first line or table row
+// that would cross its bottom, so that nothing is cut and nothing is drawn on two pages. A heading
+// starts the next page when it would end a page without the first line after it, when it is in
+// the last fifth of a page, or when its table would be cut though the two fit on one page.
+QList<PageStart> pageBreaks(QTextDocument& doc, qreal pageHeight) {
+  doc.documentLayout()->documentSize();  // lays the whole document out; it is otherwise done lazily
+  QList<Piece> pieces;
+  collectPieces(doc, doc.rootFrame(), pieces);
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const Piece& a, const Piece& b) { return a.top < b.top; });
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    Piece& piece = pieces[i];
+    if (!piece.heading || i + 1 >= pieces.size()) continue;
+    // The heading's own lines stay together with the first thing after them.
+    qsizetype next = i + 1;
+    while (next < pieces.size() && pieces[next].heading) ++next;
+    qreal until = pieces[std::min(next, pieces.size() - 1)].bottom;
+    until = std::max(until, piece.top + pageHeight * 0.2);
+    piece.keepUntil = std::min(until, piece.top + pageHeight);
+  }
+  // A table of less than half a page is never cut, and stays with the line (or heading) just
+  // above it when the two fit on a page.
+  for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (table == nullptr) continue;
+    const QRectF rect = doc.documentLayout()->frameBoundingRect(table);
+    qsizetype above = -1;  // the last line above the table
+    for (qsizetype i = 0; i < pieces.size() && pieces[i].bottom <= rect.top() + 1; ++i) above = i;
+    if (rect.height() < pageHeight / 2) {
+      for (Piece& row : pieces) {
+        if (row.top >= rect.top() - 1 && row.bottom <= rect.bottom() + 1) {
+          row.keepUntil = rect.bottom();
+        }
+      }
+    }
+    if (above < 0) continue;
+    qsizetype first = above;
+    while (first > 0 && pieces[above].heading && pieces[first - 1].heading) --first;
+    if (rect.bottom() - pieces[first].top < pageHeight) {
+      pieces[first].keepUntil = std::max(pieces[first].keepUntil, rect.bottom());
+    }
+  }
+
+  QList<PageStart> breaks{{}};
+  constexpr qreal slack = 0.01;
+  qsizetype i = 0;
+  while (i < pieces.size()) {
+    const qreal limit = breaks.last().top + pageHeight;
+    qsizetype j = i;
+    while (j < pieces.size() && pieces[j].bottom <= limit + slack) ++j;
+    if (j == pieces.size()) break;
+    qsizetype k = j;
+    for (qsizetype m = i + 1; m < j; ++m) {
+      if (pieces[m].keepUntil > limit + slack) {
+        k = m;
+        break;
+      }
+    }
+    if (k == i) k = i + 1;  // taller than a page: it is cut, as it could not be otherwise
+    if (k >= pieces.size()) break;
+    breaks.append({std::max(pieces[k].top, breaks.last().top + 1),
+                   pieces[k].continues ? pieces[k].block : QTextBlock()});
+    i = k;
+  }
+  return breaks;
 }
 
 }  // namespace
@@ -162,9 +279,9 @@ int main(int argc, char** argv) {
   doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
   // Picture sizes are in screen pixels; the layout scales them to the writer's resolution.
   const qreal pixelsPerDot = qreal(QImage(1, 1, QImage::Format_RGB32).logicalDpiX()) / kResolution;
-  // A text column wide, and at most two thirds of a page high, so that a tall window leaves room
-  // for the text about it.
-  const QSizeF maxPicture(page.width() * pixelsPerDot, page.height() * pixelsPerDot * 2 / 3);
+  // A text column wide, so that the texts of a window or a printed page read on paper; only a
+  // picture that would then be taller than a page is made smaller, to fit one page.
+  const QSizeF maxPicture(page.width() * pixelsPerDot, page.height() * pixelsPerDot * 0.9);
   if (!placePictures(doc, QFileInfo(in).absoluteDir(), maxPicture)) return 1;
   // Tables get room around the text of their cells (in the writer's dots).
   for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
@@ -176,10 +293,10 @@ int main(int argc, char** argv) {
     }
   }
   doc.documentLayout()->setPaintDevice(&writer);
-  doc.setPageSize(page);
-  keepTogether(doc, page.height());
-
-  const int pages = doc.pageCount();
+  // One long column; the pages are cut from it between lines and table rows.
+  doc.setTextWidth(page.width());
+  const QList<PageStart> breaks = pageBreaks(doc, page.height());
+  const auto pages = breaks.size();
   QPainter painter;
   if (!painter.begin(&writer)) {
     fail(QStringLiteral("cannot start the PDF %1").arg(out));
@@ -187,16 +304,38 @@ int main(int argc, char** argv) {
   }
   QFont small = body;
   small.setPointSizeF(8);
-  for (int i = 0; i < pages; ++i) {
+  const qreal end = doc.documentLayout()->documentSize().height();
+  for (qsizetype i = 0; i < pages; ++i) {
     if (i > 0) writer.newPage();
     painter.save();
-    const QRectF clip(0, i * page.height(), page.width(), page.height());
-    painter.translate(0, -clip.top());
+    const qreal top = breaks.at(i).top;
+    const qreal bottom = i + 1 < pages ? breaks.at(i + 1).top : std::max(end, top + 1);
+    const QRectF clip(0, top, page.width(), bottom - top);
+    painter.translate(0, -top);
+    // A little over the page's edges, so that the line between two table rows that a break falls
+    // on closes the one and opens the other.
+    painter.setClipRect(clip.adjusted(0, -2, 0, 2));
+    painter.setPen(Qt::black);
+    // The layout draws every line that touches its clip, and one line above it, so its clip stays
+    // a little inside the page's, and a paragraph that runs on from the page before is left to
+    // us: we draw its lines that belong here, and the layout starts below it.
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
+    context.clip = clip.adjusted(0, 0.5, 0, -0.5);
+    if (const QTextBlock carried = breaks.at(i).carried; carried.isValid()) {
+      const QRectF rect = doc.documentLayout()->blockBoundingRect(carried);
+      const QTextLayout* layout = carried.layout();
+      for (int line = 0; line < layout->lineCount(); ++line) {
+        const QTextLine text = layout->lineAt(line);
+        const qreal y = rect.top() + text.y();
+        if (y >= top - 0.01 && y + text.height() <= bottom + 0.01) {
+          text.draw(&painter, rect.topLeft());
+        }
+      }
+      context.clip.setTop(std::max(context.clip.top(), rect.bottom() + 0.5));
+    }
     context.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(clip);
-    doc.documentLayout()->draw(&painter, context);
+    // A paragraph longer than the page fills it alone; an empty clip would mean "draw everything".
+    if (context.clip.height() > 0) doc.documentLayout()->draw(&painter, context);
     painter.restore();
 
     painter.setFont(small);
