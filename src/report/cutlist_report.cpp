@@ -104,6 +104,8 @@ std::string csvField(std::string_view text) {
   return quoted + "\"";
 }
 
+}  // namespace
+
 // The value of a size text as a plain decimal ("5 1/2" -> 5.5), so that spreadsheets never take
 // "3/4" for a date; empty when the text is not a length.
 std::string decimalOf(std::string_view size) {
@@ -130,6 +132,8 @@ std::string csvSize(std::string_view size) {
                             t.find(' ') == std::string_view::npos;
   return csvField(bareFraction ? "0 " + std::string(t) : std::string(t));
 }
+
+namespace {
 
 void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
             std::string_view first, std::string_view second, std::string_view material,
@@ -238,6 +242,7 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
     const MaterialSheets& ms = report.sheets[m];
     out << (m ? ",\n    " : "\n    ") << "{\"material\": " << jsonString(ms.material)
         << ", \"letter\": " << jsonString(ms.letter) << ", \"count\": " << ms.plan.sheets.size()
+        << ", \"lowerBound\": " << ms.plan.lowerBound
         << ", \"used\": " << jsonString(materialUseText(ms, report.stock)) << ", \"tooLarge\": [";
     for (std::size_t i = 0; i < ms.plan.tooLarge.size(); ++i) {
       const SheetPart& sp = ms.parts[ms.plan.tooLarge[i]];
@@ -450,8 +455,9 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else if (arg == "--grain") {
       const auto rule = value();
       if (!rule || !setGrainRule(purchase.grain, *rule)) {
-        return usageError("--grain takes KIND=keep or KIND=turn, KIND one of sides, fronts, "
-                          "backs, bases, dividers");
+        return usageError(
+            "--grain takes KIND=keep or KIND=turn, KIND one of sides, fronts, "
+            "backs, bases, dividers");
       }
     } else if (arg == "--kerf" || arg == "--trim") {
       const auto measurement = value();
@@ -521,8 +527,7 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (pdf || labels) {
       report = gatherShopReport(record, specs, projectNameOf(path),
                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                GetAppVersion().toStdString(), sheetStock(sheets),
-                                purchase.grain);
+                                GetAppVersion().toStdString(), sheetStock(sheets), purchase.grain);
     } else {
       report.lists = computeReport(record, specs, sheetStock(sheets), purchase.grain);
     }

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The shop's report: what the cut-list window shows after a calculation on a freshly opened window,
@@ -61,6 +62,10 @@ void writeJsonReport(const CutListReport& report, std::ostream& out);
 // by CRLF. Each size comes as its tape text and as a plain decimal; a fraction below one unit is
 // written "0 3/4", so that no spreadsheet reads it as a date.
 void writeCsvReport(const CutListReport& report, std::ostream& out);
+// A size text as the CSV writes it ("3/4" as "0 3/4", quoted where needed), and its plain decimal
+// ("0.75"; empty when the text is no size).
+std::string csvSize(std::string_view size);
+std::string decimalOf(std::string_view size);
 
 // Reads the record at the start of a project file without ever writing to it. Throws IoError
 // naming the file when it cannot be opened or is shorter than one record.

@@ -52,7 +52,7 @@ constexpr const char* kExampleText =
     "Batten (Wall):\n3/4 Oak\n2 @ 3 x 20\n\n"
     "Batten (Bin):\n3/4 Oak\n3 @ 1 3/4 x 6\n1 @ 1 3/4 x 8\n1 @ 1 3/4 x 12\n\n"
     "Sheets\n"
-    "Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain\n"
+    "Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain except Front\n"
     "1/2 Pine: 1 sheet of 96 x 48, 12% used\n"
     "Sheet 1, 12% used\n"
     "Side: 10 @ 4 x 5 1/2 - A1, A2, A3, A4, A5, A6, A7, A8, A9, A10\n"
@@ -65,23 +65,23 @@ constexpr const char* kExampleText =
     "Base: 3 @ 5 x 5 - A21, A22, A23\n"
     "Base: 1 @ 5 x 7 - A24\n"
     "Base: 1 @ 5 x 11 - A25\n"
-    "Cut 1: Rip 1 strip at 5\n"
-    "Cut 2: Rip 1 strip at 4\n"
-    "Cut 3: Crosscut 1 piece off strip 1 at 11\n"
-    "Cut 4: Crosscut 1 piece off strip 1 at 7\n"
-    "Cuts 5-7: Crosscut 3 pieces off strip 1 at 5\n"
-    "Cut 8: Crosscut 1 piece off strip 1 at 11\n"
-    "Cut 9: Crosscut 1 piece off strip 1 at 7\n"
-    "Cuts 10-16: Crosscut 7 pieces off strip 1 at 5 1/2\n"
-    "Cut 17: Crosscut 1 piece off strip 1 at 4\n"
-    "Cuts 18-26: Cut 9 pieces off strip 1 at 4\n"
-    "Cuts 27-29: Crosscut 3 pieces off strip 2 at 5 1/2\n"
-    "Cuts 30-31: Crosscut 2 pieces off strip 2 at 5\n"
-    "Cut 32: Crosscut 1 piece off strip 2 at 12\n"
-    "Cut 33: Crosscut 1 piece off strip 2 at 8\n"
-    "Cuts 34-36: Crosscut 3 pieces off strip 2 at 6\n"
-    "Cuts 37-41: Cut 5 pieces off strip 2 at 2\n"
-    "Offcuts: 96 x 38 3/4\n"
+    "Cut 1: Rip 1 strip at 12\n"
+    "Cuts 2-6: Crosscut 5 pieces off strip 1 at 2\n"
+    "Cuts 7-10: Crosscut 4 pieces off strip 1 at 5\n"
+    "Cuts 11-18: Crosscut 8 pieces off strip 1 at 4\n"
+    "Cut 19: Cut 1 piece off strip 1 at 8\n"
+    "Cuts 20-22: Cut 3 pieces off strip 1 at 6\n"
+    "Cut 23: Cut 1 piece off strip 1 at 11\n"
+    "Cut 24: Cut 1 piece off strip 1 at 7\n"
+    "Cut 25: Cut 1 piece off strip 1 at 4\n"
+    "Cuts 26-28: Cut 3 pieces off strip 1 at 5\n"
+    "Cut 29: Cut 1 piece off strip 1 at 5 1/2\n"
+    "Cut 30: Cut 1 piece off strip 1 at 4\n"
+    "Cut 31: Cut 1 piece off strip 1 at 11\n"
+    "Cut 32: Cut 1 piece off strip 1 at 7\n"
+    "Cuts 33-41: Cut 9 pieces off strip 1 at 5 1/2\n"
+    "Cuts 42-43: Cut 2 pieces off strip 1 at 5\n"
+    "Offcuts: 96 x 35 7/8, 31 7/8 x 12\n"
     "1/4 Ply: 1 sheet of 96 x 48, 2% used\n"
     "Sheet 1, 2% used\n"
     "Divider: 3 @ 3 3/8 x 5 1/2 - B1, B2, B3\n"
@@ -91,16 +91,17 @@ constexpr const char* kExampleText =
     "Cut 2: Crosscut 1 piece off strip 1 at 11 1/2\n"
     "Cut 3: Crosscut 1 piece off strip 1 at 7 1/2\n"
     "Cuts 4-6: Crosscut 3 pieces off strip 1 at 5 1/2\n"
-    "Offcuts: 96 x 44 1/2\n\n"
+    "Offcuts: 96 x 44 1/2\n"
+    "\n"
     // Without prices in the catalogue: quantities only, and no total.
     "Shopping List\n"
     "1/2 Pine: 1 x 96 x 48\n"
     "1/4 Ply: 1 x 96 x 48\n"
     "3/4 Oak, boards 4 1/8 wide: 1 x 96\n"
-    "Left over: 1/2 Pine 31 7/8 x 48, 64 x 35 7/8; 1/4 Ply 59 7/8 x 48, 36 x 44 1/2; 3/4 Oak "
-    "board ends 17 1/8\n"
+    "Left over: 1/2 Pine 96 x 35 7/8, 31 7/8 x 12; 1/4 Ply 96 x 44 1/2; 3/4 Oak board ends 17 1/8\n"
     "Grain: Sides may turn, fronts keep their grain, backs may turn, bases may turn, dividers may "
-    "turn\n\n";
+    "turn\n"
+    "\n";
 
 TEST_F(CutListCommand, PrintsTheWorkedExampleAsText) {
   const std::string path = project(test::exampleRecord());
@@ -169,8 +170,9 @@ TEST_F(CutListCommand, JsonHasTheListsTheBattenCountAndEveryPlacedPart) {
         "\"battenStock\": {\"boards\": 1, \"width\": \"4 1/8\", \"length\": \"96\"",
         "\"stock\": {\"sheetLength\": 48, \"sheetWidth\": 24, \"kerf\": 0.125, \"trim\": 0, "
         "\"rotate\": true, \"assumed\": \"Sheet 48 x 24, kerf 1/8, trim 0; parts may turn across "
-        "the grain\"}",
-        "{\"material\": \"1/2 Pine\", \"letter\": \"A\", \"count\": 1, \"used\": \"",
+        "the grain except Front\"}",
+        "{\"material\": \"1/2 Pine\", \"letter\": \"A\", \"count\": 1, \"lowerBound\": 1, "
+        "\"used\": \"",
         "\"tooLarge\": [], \"layouts\": [", "\"x\": 0, \"y\": 0, \"length\": "}) {
     EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json;
   }
@@ -223,6 +225,9 @@ TEST_F(CutListCommand, JsonCutsReplayedOnEverySheetLeaveThePartsAndWaste) {
                            units(st["trim"]), st["rotate"].toBool()};
     std::size_t sheets = 0;
     for (const QJsonValue& material : json["sheets"].toArray()) {
+      const int count = material.toObject()["count"].toInt();
+      const int bound = material.toObject()["lowerBound"].toInt(-1);
+      EXPECT_TRUE(bound >= 1 && bound <= count) << c.name << " bound " << bound << " of " << count;
       for (const QJsonValue& value : material.toObject()["layouts"].toArray()) {
         const QJsonObject layout = value.toObject();
         SheetLayout placed;
@@ -362,7 +367,7 @@ TEST_F(CutListCommand, PrintsCsvWithQuotedTexts) {
                     "Sheets,1,96,96,48,48,1/4 Ply,,\r\n"
                     "Purchase,1,96,96,48,48,\"1/8 Pine, \"\"clear\"\"\",,\r\n"
                     "Purchase,1,96,96,48,48,1/4 Ply,,\r\n"
-                    "Purchase,1,4 1/8,,96,96,3/4 Oak,,\r\n"))
+                    "Purchase,1,4 1/8,4.125,96,96,3/4 Oak,,\r\n"))
       << csv;
 }
 

@@ -54,7 +54,7 @@ TEST_F(ShoppingListCommand, PricedInEveryOutputWithItsTotal) {
   EXPECT_NE(out.str().find("Purchase,1,60,60,60,60,1/2 Pine,40.00,40.00\r\n"), std::string::npos)
       << out.str();
   EXPECT_TRUE(
-      out.str().ends_with("Purchase,1,4 1/8,,96,96,3/4 Oak,7.25,7.25\r\n"
+      out.str().ends_with("Purchase,1,4 1/8,4.125,96,96,3/4 Oak,7.25,7.25\r\n"
                           "Purchase total,,,,,,,,87.25\r\n"));
 
   ASSERT_EQ(run(withPrices({"--json", path})), 0);
