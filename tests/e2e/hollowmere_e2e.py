@@ -117,7 +117,7 @@ Batten (Bin):
 1 @ 1 1/2 x 12
 
 Sheets
-Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain
+Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain except Front
 0.5 ?: 1 sheet of 96 x 48, 12% used
 Sheet 1, 12% used
 Side: 6 @ 5 1/2 x 5 1/2 - A1, A2, A3, A4, A5, A6
@@ -130,24 +130,25 @@ Back: 1 @ 5 1/2 x 11 - A12
 Base: 1 @ 5 x 5 - A13
 Base: 1 @ 5 x 11 1/2 - A14
 Base: 1 @ 5 x 11 - A15
-Cut 1: Rip 1 strip at 5 1/2
-Cut 2: Rip 1 strip at 2 3/4
-Cut 3: Crosscut 1 piece off strip 1 at 11 1/2
-Cut 4: Crosscut 1 piece off strip 1 at 11
-Cuts 5-10: Crosscut 6 pieces off strip 1 at 5 1/2
-Cut 11: Crosscut 1 piece off strip 1 at 11 1/2
-Cut 12: Crosscut 1 piece off strip 1 at 11
-Cuts 13-14: Crosscut 2 pieces off strip 1 at 5
-Cuts 15-17: Cut 3 pieces off strip 1 at 5
-Cut 18: Crosscut 1 piece off strip 2 at 12 1/2
-Cut 19: Crosscut 1 piece off strip 2 at 12
-Cut 20: Crosscut 1 piece off strip 2 at 6
-Offcuts: 96 x 39 1/2
+Cut 1: Rip 1 strip at 12 1/2
+Cuts 2-4: Crosscut 3 pieces off strip 1 at 2 3/4
+Cuts 5-9: Crosscut 5 pieces off strip 1 at 5 1/2
+Cuts 10-12: Crosscut 3 pieces off strip 1 at 5
+Cut 13: Cut 1 piece off strip 1 at 12
+Cut 14: Cut 1 piece off strip 1 at 6
+Cut 15: Cut 1 piece off strip 1 at 11 1/2
+Cut 16: Cut 1 piece off strip 1 at 11
+Cuts 17-22: Cut 6 pieces off strip 1 at 5 1/2
+Cut 23: Cut 1 piece off strip 1 at 11 1/2
+Cut 24: Cut 1 piece off strip 1 at 11
+Cut 25: Cut 1 piece off strip 1 at 5 1/2
+Cut 26: Cut 1 piece off strip 1 at 5
+Offcuts: 96 x 35 3/8, 43 7/8 x 12 1/2
 
 Shopping List
 0.5 ?: 1 x 96 x 48
 0.5 ?, boards 5 5/8 wide: 1 x 96
-Left over: 0.5 ? 43 7/8 x 48, 52 x 35 3/8; 0.5 ? board ends 34 1/2
+Left over: 0.5 ? 96 x 35 3/8, 43 7/8 x 12 1/2; 0.5 ? board ends 34 1/2
 Grain: Sides may turn, fronts keep their grain, backs may turn, bases may turn, dividers may turn
 
 """
