@@ -106,6 +106,8 @@ std::string csvField(std::string_view text) {
 
 }  // namespace
 
+// The value of a size text as a plain decimal ("5 1/2" -> 5.5), so that spreadsheets never take
+// "3/4" for a date; empty when the text is not a length.
 std::string decimalOf(std::string_view size) {
   float value = 0;
   try {
@@ -121,6 +123,8 @@ std::string decimalOf(std::string_view size) {
   return std::string(buffer.data(), end);
 }
 
+// A size as a spreadsheet takes it for a number: a fraction below one unit gets its "0 " ("0 3/4"),
+// since "3/4" alone is read as the 3rd of April. "12 1/2" is read as 12.5 already.
 std::string csvSize(std::string_view size) {
   const std::string_view t = trimBlanks(size);
   const bool bareFraction = !t.empty() && t.front() >= '0' && t.front() <= '9' &&
@@ -238,6 +242,7 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
     const MaterialSheets& ms = report.sheets[m];
     out << (m ? ",\n    " : "\n    ") << "{\"material\": " << jsonString(ms.material)
         << ", \"letter\": " << jsonString(ms.letter) << ", \"count\": " << ms.plan.sheets.size()
+        << ", \"lowerBound\": " << ms.plan.lowerBound
         << ", \"used\": " << jsonString(materialUseText(ms, report.stock)) << ", \"tooLarge\": [";
     for (std::size_t i = 0; i < ms.plan.tooLarge.size(); ++i) {
       const SheetPart& sp = ms.parts[ms.plan.tooLarge[i]];

@@ -40,14 +40,6 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const GrainRules& grain = GrainRules{});
 
 // The names of the parts as computeReport lists them.
-// The value of a size text as a plain decimal ("5 1/2" -> 5.5), so that spreadsheets never take
-// "3/4" for a date; empty when the text is not a length.
-std::string decimalOf(std::string_view size);
-
-// A size as a CSV field a spreadsheet takes for a number: a fraction below one unit gets its "0 "
-// ("0 3/4"), since "3/4" alone is read as the 3rd of April. "12 1/2" is read as 12.5 already.
-std::string csvSize(std::string_view size);
-
 // The boards bought for the battens are "Batten Stock" in every output.
 inline constexpr const char* kBattenStockPart = "Batten Stock";
 
@@ -70,6 +62,10 @@ void writeJsonReport(const CutListReport& report, std::ostream& out);
 // by CRLF. Each size comes as its tape text and as a plain decimal; a fraction below one unit is
 // written "0 3/4", so that no spreadsheet reads it as a date.
 void writeCsvReport(const CutListReport& report, std::ostream& out);
+// A size text as the CSV writes it ("3/4" as "0 3/4", quoted where needed), and its plain decimal
+// ("0.75"; empty when the text is no size).
+std::string csvSize(std::string_view size);
+std::string decimalOf(std::string_view size);
 
 // Reads the record at the start of a project file without ever writing to it. Throws IoError
 // naming the file when it cannot be opened or is shorter than one record.

@@ -1,6 +1,5 @@
 #include "shopping_list.h"
 
-#include "report/cutlist_report.h"
 #include "stock/pack_command.h"
 
 #include <QFontMetricsF>
@@ -153,14 +152,14 @@ void writeShoppingListCsv(const Purchase& purchase, std::ostream& out) {
   const std::vector<PurchaseLine> lines = purchaseLines(purchase);
   for (const PurchaseLine& line : lines) {
     // Boards as the batten stock line gives them (width, then length); sheets length by width.
-    const std::string first = line.board ? line.boardWidth : tapeText(line.length);
+    const std::string first = line.board ? csvSize(line.boardWidth) : tapeText(line.length);
     const std::string firstDecimal = line.board ? decimalOf(line.boardWidth) : decimal(line.length);
     const std::string second = line.board ? tapeText(line.length) : tapeText(line.width);
     const std::string secondDecimal = decimal(line.board ? line.length : line.width);
-    out << "Purchase," << line.quantity << ',' << csvSize(first) << ',' << firstDecimal << ','
-        << csvSize(second) << ',' << secondDecimal << ',' << csvField(line.material) << ','
-        << priceText(line.price) << ',' << (line.amount() ? priceText(*line.amount()) : "")
-        << "\r\n";
+    out << "Purchase," << line.quantity << ',' << (line.board ? first : csvField(first)) << ','
+        << firstDecimal << ',' << csvField(second) << ',' << secondDecimal << ','
+        << csvField(line.material) << ',' << priceText(line.price) << ','
+        << (line.amount() ? priceText(*line.amount()) : "") << "\r\n";
   }
   if (const auto total = purchaseTotal(lines)) {
     out << "Purchase total,,,,,,,," << priceText(*total) << "\r\n";

@@ -2,11 +2,13 @@
 
 #include "measure/tape.h"
 #include "parts/entry_checks.h"
+#include "stock/cut_sequence.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace hm {
@@ -17,13 +19,6 @@ constexpr std::int64_t kBattenKerf = 8;
 // A wall batten split into more pieces than this is not a batten anyone builds.
 constexpr std::int64_t kMostWallPieces = 1000;
 constexpr std::int64_t kNoCost = std::numeric_limits<std::int64_t>::max();
-
-// What a size costs when comparing: its price, or without one its area (length for boards), so
-// that the smaller stock wins when nothing is priced.
-std::int64_t costOf(const SheetOffer& s) {
-  return s.price >= 0 ? s.price : (s.length / 64) * (s.width / 64);
-}
-std::int64_t costOf(const BoardOffer& b) { return b.price >= 0 ? b.price : b.length / 64; }
 
 std::int64_t times(std::size_t count, std::int64_t each) {
   const auto n = static_cast<std::int64_t>(count);
@@ -37,31 +32,31 @@ struct SheetChoice {
   std::int64_t cost = kNoCost;
 };
 
-// The cheapest sheets for the parts: for now the cheapest single size, each laid out with
-// packSheets. To be replaced by the engine's packSheetSizes, which mixes sizes where that is
-// cheaper; its layouts then carry their size.
+// The cheapest sheets for the parts, sizes mixed where that is cheaper. A size that the trim
+// leaves nothing of is not offered to the packer; every part then fits only the others.
 SheetChoice cheapestSheetPlan(const std::vector<SheetOffer>& sizes, std::int64_t kerf,
                               std::int64_t trim, bool rotate, const std::vector<SheetPart>& parts) {
   SheetChoice best;
-  std::size_t bestTooLarge = std::numeric_limits<std::size_t>::max();
+  std::vector<SheetSize> offered;
+  std::vector<std::size_t> indexOf;  // per size offered: its index in `sizes`
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     const SheetOffer& s = sizes[i];
     if (2 * trim >= s.length || 2 * trim >= s.width) continue;
-    SheetPlan plan = packSheets(SheetStock{s.length, s.width, kerf, trim, rotate}, parts);
-    const std::int64_t cost = times(plan.sheets.size(), costOf(s));
-    if (plan.tooLarge.size() < bestTooLarge ||
-        (plan.tooLarge.size() == bestTooLarge && cost < best.cost)) {
-      bestTooLarge = plan.tooLarge.size();
-      best.sizeOf.assign(plan.sheets.size(), i);
-      best.plan = std::move(plan);
-      best.cost = cost;
-    }
+    offered.push_back(SheetSize{s.length, s.width, s.price});
+    indexOf.push_back(i);
   }
-  if (bestTooLarge == std::numeric_limits<std::size_t>::max()) {
+  if (offered.empty()) {
     // No size offered leaves anything once trimmed: nothing fits.
     for (std::size_t i = 0; i < parts.size(); ++i) best.plan.tooLarge.push_back(i);
     best.cost = 0;
+    return best;
   }
+  best.plan = packSheetSizes(offered, kerf, trim, rotate, parts);
+  for (SheetLayout& sheet : best.plan.sheets) {
+    sheet.size = indexOf[sheet.size];
+    best.sizeOf.push_back(sheet.size);
+  }
+  best.cost = best.plan.cost;
   return best;
 }
 
@@ -71,9 +66,8 @@ struct BoardChoice {
   std::int64_t cost = kNoCost;
 };
 
-// The cheapest boards for the pieces (each at most as long as the longest board): for now the
-// cheapest single length, counted with fewestBoards. To be replaced by the engine's
-// cheapestBoards, which mixes lengths where that is cheaper.
+// The cheapest boards for the pieces (each at most as long as the longest board), lengths mixed
+// where that is cheaper.
 BoardChoice cheapestBoardPlan(const std::vector<std::int64_t>& pieces,
                               const std::vector<BoardOffer>& lengths) {
   BoardChoice best;
@@ -81,17 +75,12 @@ BoardChoice cheapestBoardPlan(const std::vector<std::int64_t>& pieces,
     best.cost = 0;
     return best;
   }
-  const std::int64_t longestPiece = *std::max_element(pieces.begin(), pieces.end());
-  for (std::size_t i = 0; i < lengths.size(); ++i) {
-    if (lengths[i].length < longestPiece) continue;
-    BoardPlan plan = fewestBoards(pieces, lengths[i].length);
-    const std::int64_t cost = times(plan.size(), costOf(lengths[i]));
-    if (cost < best.cost) {
-      best.sizeOf.assign(plan.size(), i);
-      best.boards = std::move(plan);
-      best.cost = cost;
-    }
-  }
+  std::vector<BoardSize> offered;
+  for (const BoardOffer& b : lengths) offered.push_back(BoardSize{b.length, b.price});
+  BoardPurchase bought = cheapestBoards(pieces, offered);
+  best.boards = std::move(bought.boards);
+  best.sizeOf = std::move(bought.sizeOf);
+  best.cost = bought.cost;
   return best;
 }
 
@@ -118,21 +107,18 @@ const CutList* listNamed(const std::vector<NamedCutList>& lists, std::string_vie
   return nullptr;
 }
 
-// The pieces that stay whole: a crosscut across the sheet at the far end of the parts, and a rip
-// beside them, each kept when it is at least kUsableLeftover both ways.
+// The waste pieces the sheet's cuts leave that are worth keeping: at least kUsableLeftover both
+// ways, largest first.
 void addOffcuts(const SheetLayout& layout, const SheetOffer& size, const SawSettings& saw,
                 std::vector<SheetLeftover>& into) {
   if (layout.parts.empty()) return;
-  std::int64_t usedX = 0;
-  std::int64_t usedY = 0;
-  for (const PlacedPart& p : layout.parts) {
-    usedX = std::max(usedX, p.x + p.length);
-    usedY = std::max(usedY, p.y + p.width);
-  }
-  const SheetLeftover end{size.length - saw.trim - usedX - saw.kerf, size.width - 2 * saw.trim};
-  const SheetLeftover side{usedX - saw.trim, size.width - saw.trim - usedY - saw.kerf};
-  for (const SheetLeftover& o : {end, side}) {
-    if (o.length >= kUsableLeftover && o.width >= kUsableLeftover) into.push_back(o);
+  const SheetStock stock{size.length, size.width, saw.kerf, saw.trim, saw.rotate};
+  try {
+    for (const Offcut& o : offcuts(stock, layout, kUsableLeftover)) {
+      into.push_back(SheetLeftover{o.length, o.width});
+    }
+  } catch (const std::invalid_argument&) {
+    // A layout that edge-to-edge cuts cannot free: nothing is promised as left over.
   }
 }
 
@@ -310,9 +296,9 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
         buySheets(group.material, group.parts, sheetsFor(catalogue, group.material), saw));
   }
 
-  // The reports name the boards "Batten Stock"; the window keeps its caption, "Batten Material".
-  const CutList* stock = listNamed(lists, "Batten Stock");
-  if (!stock) stock = listNamed(lists, "Batten Material");
+  // The window names the boards' list "Batten Material", the report "Batten Stock".
+  const CutList* stock = listNamed(lists, "Batten Material");
+  if (!stock) stock = listNamed(lists, "Batten Stock");
   if (!stock || stock->lines.empty()) return purchase;
   std::vector<std::int64_t> pieces;
   if (const CutList* bin = listNamed(lists, "Batten (Bin)")) {

@@ -87,8 +87,9 @@ std::optional<std::int64_t> purchaseTotal(const std::vector<PurchaseLine>& lines
 
 // The purchase for the lists of the cut-list window (names "Side" ... "Divider", kBattenLists
 // below): sheet parts grouped by material as the sheet layouts group them, each part keeping its
-// grain as `grain` says; the battens from the "Batten Material", "Batten (Wall)" and
-// "Batten (Bin)" lists. `studSpacing` in 64ths (above 0). Throws ConversionError like the lists.
+// grain as `grain` says; the battens from the "Batten Material" (the report's "Batten Stock"),
+// "Batten (Wall)" and "Batten (Bin)" lists. `studSpacing` in 64ths (above 0). Throws
+// ConversionError like the lists.
 Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalogue& catalogue,
                       const SawSettings& saw, const GrainRules& grain, std::int64_t studSpacing);
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 
 namespace hm {
 namespace {
@@ -98,8 +98,8 @@ constexpr std::size_t kSpotWindow = 24;
 // The work that a search may spend, in strips and sections looked at: a fifth of a second or so.
 constexpr std::size_t kWorkBudget = 60000000;
 
-Spot spotInStrip(const Strip& strip, const Item& item, std::int64_t sheetLength,
-                 std::size_t window, std::size_t& work) {
+Spot spotInStrip(const Strip& strip, const Item& item, std::int64_t sheetLength, std::size_t window,
+                 std::size_t& work) {
   Spot best;
   const std::size_t from = strip.stacks.size() > window ? strip.stacks.size() - window : 0;
   auto consider = [&](const Item& it) {
@@ -242,8 +242,8 @@ std::vector<Item> itemsOf(const SheetStock& stock, const std::vector<SheetPart>&
     const SheetPart& p = parts[i];
     // Compared before adding the kerf, so that absurd sizes never overflow.
     const bool straight = p.length <= region.x - stock.kerf && p.width <= region.y - stock.kerf;
-    const bool turned =
-        stock.rotate && !p.oriented && p.width <= region.x - stock.kerf && p.length <= region.y - stock.kerf;
+    const bool turned = stock.rotate && !p.oriented && p.width <= region.x - stock.kerf &&
+                        p.length <= region.y - stock.kerf;
     if (!straight && !turned) {
       if (tooLarge && p.quantity > 0) tooLarge->push_back(i);
       continue;
@@ -469,7 +469,7 @@ Wide sheetCost(const SheetSize& size) {
 
 std::int64_t clampedCost(Wide cost) {
   return cost > std::numeric_limits<std::int64_t>::max() ? std::numeric_limits<std::int64_t>::max()
-                                                          : static_cast<std::int64_t>(cost);
+                                                         : static_cast<std::int64_t>(cost);
 }
 
 SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& parts,
@@ -480,8 +480,8 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
   if (items.empty()) return plan;
   plan.lowerBound = lowerBoundOf(typesOf(items), region);
   plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, budget);
-  plan.cost = clampedCost(Wide{stock.length} * stock.width *
-                          static_cast<std::int64_t>(plan.sheets.size()));
+  plan.cost =
+      clampedCost(Wide{stock.length} * stock.width * static_cast<std::int64_t>(plan.sheets.size()));
   return plan;
 }
 
@@ -591,8 +591,7 @@ struct SizeChoice {
     return sheets;
   }
 
-  // The sheets of each size laid out again together, kept when that saves sheets; then each sheet
-  // cut from a cheaper size where one of that size holds its parts.
+  // The sheets of each size laid out again together, kept when that saves sheets; then downsized.
   std::vector<SheetLayout> improved(std::vector<SheetLayout> sheets, std::size_t rounds) const {
     std::vector<SheetLayout> out;
     for (std::size_t s = 0; s < sizes.size(); ++s) {
@@ -610,6 +609,11 @@ struct SizeChoice {
       if (again.size() < had) mine = std::move(again);
       for (SheetLayout& sheet : mine) out.push_back(std::move(sheet));
     }
+    return downsized(std::move(out));
+  }
+
+  // Each sheet cut from a cheaper size where one of that size holds its parts.
+  std::vector<SheetLayout> downsized(std::vector<SheetLayout> out) const {
     if (out.size() > 1000) return out;  // enough work already: each change is one more layout
     for (SheetLayout& sheet : out) {
       Counts counts(parts.size(), 0);
@@ -650,8 +654,7 @@ SheetPlan packSheetSizes(const std::vector<SheetSize>& sizes, std::int64_t kerf,
   for (std::size_t s = 0; s < sizes.size(); ++s) {
     itemsOf(choice.stocks[s], parts, usable(choice.stocks[s]), &tooLarge[s]);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      choice.fits[i][s] =
-          std::find(tooLarge[s].begin(), tooLarge[s].end(), i) == tooLarge[s].end();
+      choice.fits[i][s] = std::find(tooLarge[s].begin(), tooLarge[s].end(), i) == tooLarge[s].end();
     }
   }
   Counts counts(parts.size(), 0);
@@ -682,7 +685,8 @@ SheetPlan packSheetSizes(const std::vector<SheetSize>& sizes, std::int64_t kerf,
       for (std::size_t i = 0; i < parts.size(); ++i) {
         all = all && (counts[i] == 0 || choice.fits[i][s]);
       }
-      if (all) candidates.push_back(choice.layOutOn(s, counts, mostRounds));
+      // The last sheet of a size alone often holds few enough parts for a cheaper size.
+      if (all) candidates.push_back(choice.downsized(choice.layOutOn(s, counts, mostRounds)));
     }
     candidates.push_back(choice.improved(choice.byCheapestArea(counts, 0), mostRounds));
     if (total <= 300 && sizes.size() <= 4) {

@@ -256,8 +256,13 @@ std::vector<std::string> tooLargeLines(const MaterialSheets& sheets) {
 
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock) {
   const std::size_t n = sheets.plan.sheets.size();
-  return sheets.material + ": " + std::to_string(n) + (n == 1 ? " sheet" : " sheets") + " of " +
-         tapeText(stock.length) + " x " + tapeText(stock.width);
+  std::string heading = sheets.material + ": " + std::to_string(n) +
+                        (n == 1 ? " sheet" : " sheets") + " of " + tapeText(stock.length) + " x " +
+                        tapeText(stock.width);
+  // The packer's count is not always the least there is: above its bound, say how far.
+  const std::size_t bound = sheets.plan.lowerBound;
+  if (bound > 0 && n > bound) heading += " (at least " + std::to_string(bound) + ")";
+  return heading;
 }
 
 namespace {

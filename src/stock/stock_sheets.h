@@ -98,7 +98,8 @@ std::string materialLetter(std::size_t index);
 // The parts too large for the sheet: "Side: 10 @ 4 x 29 1/2".
 std::vector<std::string> tooLargeLines(const MaterialSheets& sheets);
 
-// "1/2 Pine: 2 sheets of 96 x 48".
+// "1/2 Pine: 2 sheets of 96 x 48", and when that is more than the plan's lower bound, the
+// bound: "1/2 Pine: 7 sheets of 96 x 48 (at least 6)".
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock);
 
 // What the layouts assumed: "Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain".

@@ -54,8 +54,8 @@ TEST_F(SheetLayoutsWindowTest, ShowsEveryMaterialWithTheStoredSettings) {
   }
   EXPECT_EQ(w.lbSummary->text(),
             QStringLiteral("1/2 Pine: 1 sheet of 48 x 24\n1/4 Ply: 1 sheet of 48 x 24\n"
-                           "Sheet 48 x 24, kerf 1/8, trim 0; parts may turn across the grain except "
-                           "Front"));
+                           "Sheet 48 x 24, kerf 1/8, trim 0; parts may turn across the grain "
+                           "except Front"));
   ASSERT_EQ(w.layouts().size(), 2u);
   EXPECT_EQ(w.edSheetLength->accessibleName(), QStringLiteral("Sheet length"));
   // The drawing is as tall as its sheets need, so that the scroll area reaches every one.

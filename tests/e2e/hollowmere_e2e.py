@@ -148,7 +148,7 @@ Offcuts: 96 x 35 3/8, 43 7/8 x 12 1/2
 Shopping List
 0.5 ?: 1 x 96 x 48
 0.5 ?, boards 5 5/8 wide: 1 x 96
-Left over: 0.5 ? 43 7/8 x 48, 52 x 35 3/8; 0.5 ? board ends 34 1/2
+Left over: 0.5 ? 96 x 35 3/8, 43 7/8 x 12 1/2; 0.5 ? board ends 34 1/2
 Grain: Sides may turn, fronts keep their grain, backs may turn, bases may turn, dividers may turn
 
 """

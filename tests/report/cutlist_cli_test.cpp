@@ -91,16 +91,17 @@ constexpr const char* kExampleText =
     "Cut 2: Crosscut 1 piece off strip 1 at 11 1/2\n"
     "Cut 3: Crosscut 1 piece off strip 1 at 7 1/2\n"
     "Cuts 4-6: Crosscut 3 pieces off strip 1 at 5 1/2\n"
-    "Offcuts: 96 x 44 1/2\n\n"
+    "Offcuts: 96 x 44 1/2\n"
+    "\n"
     // Without prices in the catalogue: quantities only, and no total.
     "Shopping List\n"
     "1/2 Pine: 1 x 96 x 48\n"
     "1/4 Ply: 1 x 96 x 48\n"
     "3/4 Oak, boards 4 1/8 wide: 1 x 96\n"
-    "Left over: 1/2 Pine 31 7/8 x 48, 64 x 35 7/8; 1/4 Ply 59 7/8 x 48, 36 x 44 1/2; 3/4 Oak "
-    "board ends 17 1/8\n"
+    "Left over: 1/2 Pine 96 x 35 7/8, 31 7/8 x 12; 1/4 Ply 96 x 44 1/2; 3/4 Oak board ends 17 1/8\n"
     "Grain: Sides may turn, fronts keep their grain, backs may turn, bases may turn, dividers may "
-    "turn\n\n";
+    "turn\n"
+    "\n";
 
 TEST_F(CutListCommand, PrintsTheWorkedExampleAsText) {
   const std::string path = project(test::exampleRecord());
@@ -170,7 +171,8 @@ TEST_F(CutListCommand, JsonHasTheListsTheBattenCountAndEveryPlacedPart) {
         "\"stock\": {\"sheetLength\": 48, \"sheetWidth\": 24, \"kerf\": 0.125, \"trim\": 0, "
         "\"rotate\": true, \"assumed\": \"Sheet 48 x 24, kerf 1/8, trim 0; parts may turn across "
         "the grain except Front\"}",
-        "{\"material\": \"1/2 Pine\", \"letter\": \"A\", \"count\": 1, \"used\": \"",
+        "{\"material\": \"1/2 Pine\", \"letter\": \"A\", \"count\": 1, \"lowerBound\": 1, "
+        "\"used\": \"",
         "\"tooLarge\": [], \"layouts\": [", "\"x\": 0, \"y\": 0, \"length\": "}) {
     EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json;
   }
@@ -223,6 +225,9 @@ TEST_F(CutListCommand, JsonCutsReplayedOnEverySheetLeaveThePartsAndWaste) {
                            units(st["trim"]), st["rotate"].toBool()};
     std::size_t sheets = 0;
     for (const QJsonValue& material : json["sheets"].toArray()) {
+      const int count = material.toObject()["count"].toInt();
+      const int bound = material.toObject()["lowerBound"].toInt(-1);
+      EXPECT_TRUE(bound >= 1 && bound <= count) << c.name << " bound " << bound << " of " << count;
       for (const QJsonValue& value : material.toObject()["layouts"].toArray()) {
         const QJsonObject layout = value.toObject();
         SheetLayout placed;

@@ -8,9 +8,7 @@
 namespace hm {
 namespace {
 
-using ::testing::AnyOf;
 using ::testing::ElementsAre;
-using ::testing::Eq;
 
 constexpr std::int64_t in(std::int64_t units) { return units * 64; }
 
@@ -39,16 +37,56 @@ TEST(Purchase, SmallPartsBuyTheCheaperSmallSheet) {
   }
 }
 
-TEST(Purchase, ThirtyFourPartsTakeTheCheapestSizesAndMixWhereTheEngineCan) {
-  // 60 x 60 holds 16 of them, 96 x 48 holds 18. One size alone: two 96 x 48 (110.00) beat three
-  // 60 x 60 (120.00). Mixing one of each (95.00) is cheaper still once sizes can mix.
-  const std::vector<SheetPart> parts{{"Base", in(14), in(14), 34}};
-  const std::vector<SheetOffer> sizes{{in(60), in(60), 4000}, {in(96), in(48), 5500}};
-  const SheetBuy buy = buySheets("1/4 Hardboard", parts, sizes, kNoKerf);
-  EXPECT_EQ(placed(buy), 34u);
+TEST(Purchase, SizesMixWhereThatIsCheaperThanAnyOneSize) {
+  // Worked by hand, no kerf:
+  // - 34 parts of 14 x 14: a 60 x 60 (40.00) holds 16, a 96 x 48 (55.00) 18. One size alone costs
+  //   110.00 (two 96 x 48) or 120.00 (three 60 x 60); one of each holds 34 for 95.00.
+  // - 2 rails of 90 x 20 and 4 boxes of 29 x 29: the rails fit only the 96 x 48 (50.00) and leave
+  //   no room for a box; the 60 x 60 (40.00) holds four boxes. 96 x 48 alone: three, 150.00.
+  struct Case {
+    std::vector<SheetPart> parts;
+    std::vector<SheetOffer> sizes;
+    std::int64_t total;
+    std::size_t sheetsOfEach;  // sheets of each size bought
+  };
+  const std::vector<Case> cases{
+      {{{"Base", in(14), in(14), 34}}, {{in(60), in(60), 4000}, {in(96), in(48), 5500}}, 9500, 1},
+      {{{"Rail", in(90), in(20), 2}, {"Box", in(29), in(29), 4}},
+       {{in(96), in(48), 5000}, {in(60), in(60), 4000}},
+       9000,
+       1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parts.front().name);
+    const SheetBuy buy = buySheets("1/4 Hardboard", c.parts, c.sizes, kNoKerf);
+    std::size_t all = 0;
+    for (const SheetPart& p : c.parts) all += static_cast<std::size_t>(p.quantity);
+    EXPECT_EQ(placed(buy), all);
+    ASSERT_EQ(buy.sizeOf.size(), buy.plan.sheets.size());
+    for (std::size_t s = 0; s < buy.plan.sheets.size(); ++s) {
+      EXPECT_EQ(buy.plan.sheets[s].size, buy.sizeOf[s]);  // each layout knows its own size
+    }
+    Purchase purchase;
+    purchase.sheets.push_back(buy);
+    const auto lines = purchaseLines(purchase);
+    ASSERT_EQ(lines.size(), c.sizes.size());
+    for (const PurchaseLine& line : lines) EXPECT_EQ(line.quantity, c.sheetsOfEach);
+    EXPECT_EQ(purchaseTotal(lines), c.total);
+  }
+}
+
+TEST(Purchase, BoardLengthsMixWhereThatIsCheaper) {
+  // Three pieces of 60 (the saw's 1/8 included): a 96 (10.00) holds one, a 120 (14.00) two. One
+  // length alone costs 30.00 or 28.00; a 120 and a 96 cost 24.00.
+  const std::vector<BoardOffer> boards{{in(96), 1000}, {in(120), 1400}};
+  const BoardBuy buy = buyBoards({in(60), in(60), in(60)}, 0, 0, boards, in(16));
   Purchase purchase;
-  purchase.sheets.push_back(buy);
-  EXPECT_THAT(purchaseTotal(purchaseLines(purchase)), AnyOf(Eq(9500), Eq(11000)));
+  purchase.boards = buy;
+  const auto lines = purchaseLines(purchase);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].quantity, 1u);
+  EXPECT_EQ(lines[1].quantity, 1u);
+  EXPECT_EQ(purchaseTotal(lines), 2400);
+  EXPECT_THAT(buy.ends, ElementsAre(in(36)));  // the 96's end; the 120 is used up
 }
 
 TEST(Purchase, GrainKeptHoldsTheLengthAlongTheSheet) {

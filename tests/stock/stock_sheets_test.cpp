@@ -1,5 +1,5 @@
-#include "core/settings_store.h"
 #include "stock/stock_sheets.h"
+#include "core/settings_store.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
@@ -42,6 +42,25 @@ TEST(SheetSettingsFile, UnquotedValuesAreReadOrReportedNeverReplaced) {
   EXPECT_EQ(word.length, "true");
   EXPECT_NE(sheetSettingsFault(word).find("Sheet length"), std::string::npos)
       << sheetSettingsFault(word);
+}
+
+// The heading tells the user when the count may be above the least there is, and by how much.
+TEST(SheetHeading, NamesTheLowerBoundOnlyWhenTheCountIsAboveIt) {
+  const SheetStock stock{96 * 64, 48 * 64, 8, 0, true};
+  const struct {
+    std::size_t sheets, bound;
+    const char* heading;
+  } cases[] = {{7, 6, "1/2 Pine: 7 sheets of 96 x 48 (at least 6)"},
+               {2, 2, "1/2 Pine: 2 sheets of 96 x 48"},
+               {1, 1, "1/2 Pine: 1 sheet of 96 x 48"},
+               {3, 0, "1/2 Pine: 3 sheets of 96 x 48"}};  // no bound known
+  for (const auto& c : cases) {
+    MaterialSheets m;
+    m.material = "1/2 Pine";
+    m.plan.sheets.resize(c.sheets);
+    m.plan.lowerBound = c.bound;
+    EXPECT_EQ(sheetHeading(m, stock), c.heading);
+  }
 }
 
 }  // namespace
