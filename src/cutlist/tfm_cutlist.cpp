@@ -373,10 +373,11 @@ void Tfm_CutList::buildControls(QWidget* c) {
     QLabel* caption;
     QLineEdit* edit;
     const char* name;
-  } named[] = {{lbDetBinHigh, edBinHigh, "Bin Height"},       {lbDetBinDeep, edBinDeep, "Bin Depth"},
-               {lbDetBinMat, edBinMat, "Bin Material"},       {lbDetBinThick, edBinThk, "Bin Thickness"},
-               {lbDetDivMat, edDivMat, "Divider Material"},   {lbDetDivThick, edDivThk, "Divider Thickness"},
-               {lbDetBatMat, edBatMat, "Batten Material"},    {lbDetBatThick, edBatThk, "Batten Thickness"}};
+  } named[] = {
+      {lbDetBinHigh, edBinHigh, "Bin Height"},     {lbDetBinDeep, edBinDeep, "Bin Depth"},
+      {lbDetBinMat, edBinMat, "Bin Material"},     {lbDetBinThick, edBinThk, "Bin Thickness"},
+      {lbDetDivMat, edDivMat, "Divider Material"}, {lbDetDivThick, edDivThk, "Divider Thickness"},
+      {lbDetBatMat, edBatMat, "Batten Material"},  {lbDetBatThick, edBatThk, "Batten Thickness"}};
   for (const auto& n : named) {
     n.caption->setBuddy(n.edit);
     n.edit->setAccessibleName(QString::fromLatin1(n.name));
@@ -445,10 +446,10 @@ void Tfm_CutList::buildControls(QWidget* c) {
   lbWidth->setBuddy(meWidth);
   meQty->setAccessibleName(QStringLiteral("Bins Required: Qty"));
   meWidth->setAccessibleName(QStringLiteral("Bins Required: Width"));
-  const std::pair<QLabel*, QWidget*> results[] = {
-      {lbSide, edSide},         {lbFront, meFront},     {lbBack, meBack},
-      {lbBase, meBase},         {lbDivider, meDivider}, {lbBatMat, edBatStock},
-      {lbBattenW, edBattenW},   {lbBattenB, meBattenB}};
+  const std::pair<QLabel*, QWidget*> results[] = {{lbSide, edSide},       {lbFront, meFront},
+                                                  {lbBack, meBack},       {lbBase, meBase},
+                                                  {lbDivider, meDivider}, {lbBatMat, edBatStock},
+                                                  {lbBattenW, edBattenW}, {lbBattenB, meBattenB}};
   for (const auto& [caption, result] : results) caption->setBuddy(result);
   const QList<QWidget*> allResults{meQty,  meWidth,   edSide,     meFront,   meBack,
                                    meBase, meDivider, edBatStock, edBattenW, meBattenB};
@@ -464,9 +465,9 @@ void Tfm_CutList::buildControls(QWidget* c) {
 }
 
 void Tfm_CutList::buildTabOrder() {
-  const QList<QWidget*> order{edBinHigh, edBinDeep, edBinMat,   edBinThk,       edDivMat,
-                              edDivThk,  edBatMat,  edBatThk,   btnDoCalcs,     status.Status0,
-                              status.Status1};
+  const QList<QWidget*> order{edBinHigh,  edBinDeep,      edBinMat,      edBinThk,
+                              edDivMat,   edDivThk,       edBatMat,      edBatThk,
+                              btnDoCalcs, status.Status0, status.Status1};
   for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -727,16 +728,7 @@ void Tfm_CutList::miStockPricesClick() {
   // The shopping list is of what the edits say now, checked as a calculation checks them.
   commitPendingEntry();
   if (!EditsPass()) return;
-  const BinSpecs specs = currentSpecs();
-  std::vector<NamedCutList> lists{{"Side", ShowSides(specs, bins_)},
-                                  {"Front", ShowFronts(specs, bins_)},
-                                  {"Back", ShowBacks(specs, bins_)},
-                                  {"Base", ShowBases(specs, bins_)},
-                                  {"Divider", ShowDividers(specs, bins_)},
-                                  {"Batten Material", ShowBatM(specs, bins_)},
-                                  {"Batten (Wall)", ShowBatW(specs, COM_BINDATA)},
-                                  {"Batten (Bin)", ShowBatB(specs, bins_)}};
-  Tfm_StockPrices window(std::move(lists), this);
+  Tfm_StockPrices window(currentPartLists(true), this);
   runChild(window);
 }
 
@@ -744,14 +736,23 @@ void Tfm_CutList::miSheetLayoutsClick() {
   // The layouts use the lists of what the edits say now, checked as a calculation checks them.
   commitPendingEntry();
   if (!EditsPass()) return;
+  Tfm_SheetLayouts window(currentPartLists(false), this);
+  runChild(window);
+}
+
+std::vector<NamedCutList> Tfm_CutList::currentPartLists(bool withBattens) const {
   const BinSpecs specs = currentSpecs();
   std::vector<NamedCutList> lists{{"Side", ShowSides(specs, bins_)},
                                   {"Front", ShowFronts(specs, bins_)},
                                   {"Back", ShowBacks(specs, bins_)},
                                   {"Base", ShowBases(specs, bins_)},
                                   {"Divider", ShowDividers(specs, bins_)}};
-  Tfm_SheetLayouts window(std::move(lists), this);
-  runChild(window);
+  if (withBattens) {
+    lists.push_back({"Batten Material", ShowBatM(specs, bins_)});
+    lists.push_back({"Batten (Wall)", ShowBatW(specs, COM_BINDATA)});
+    lists.push_back({"Batten (Bin)", ShowBatB(specs, bins_)});
+  }
+  return lists;
 }
 
 bool Tfm_CutList::listsOnShow() {

@@ -2,12 +2,14 @@
 
 #include "parts/cut_lists.h"
 #include "report/shop_report.h"
+#include "stock/stock_sheets.h"
 #include "windows/work_window.h"
 
 #include <QList>
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -167,6 +169,8 @@ class Tfm_CutList : public WorkWindow {
   void materialExit(QLineEdit* edit, std::string COM_BINREC::*field);
   void storeEntry(const QString& entry, std::string COM_BINREC::*field, std::size_t room);
   BinSpecs currentSpecs() const;
+  // The lists of bin parts (and, when asked, of battens) of what the edits say now.
+  std::vector<NamedCutList> currentPartLists(bool withBattens) const;
   void setChanged(bool changed);
 
   // Focus bookkeeping of the eight entry edits. `pending_` is the edit the user is in, whose

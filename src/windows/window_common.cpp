@@ -5,8 +5,8 @@
 #include "core/settings_store.h"
 #include "platform/services.h"
 
-#include <QAccessible>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -39,43 +39,15 @@ class HintFilter final : public QObject {
   }
 };
 
-// Panels used as buttons are announced as buttons, named by their caption, and can be pressed.
-class PanelButtonAccessible final : public QAccessibleWidget {
+// Panels used as buttons are announced as buttons, and status cells that open a page as links;
+// both are named by their text, described by their hint, and can be pressed.
+template <typename Pressable, QAccessible::Role kRole>
+class PressableAccessible final : public QAccessibleWidget {
  public:
-  explicit PanelButtonAccessible(PanelButton* button)
-      : QAccessibleWidget(button, QAccessible::Button) {}
+  explicit PressableAccessible(Pressable* widget) : QAccessibleWidget(widget, kRole) {}
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-      return static_cast<const PanelButton*>(widget())->text();
-    }
-    return QAccessibleWidget::text(t);
-  }
-  QStringList actionNames() const override {
-    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-  }
-  void doAction(const QString& action) override {
-    if (action == pressAction()) {
-      Q_EMIT static_cast<PanelButton*>(widget())->clicked();
-      return;
-    }
-    QAccessibleWidget::doAction(action);
-  }
-};
-
-QAccessibleInterface* panelButtonAccessible(const QString& className, QObject* object) {
-  if (className == QLatin1String("hm::PanelButton") && object && object->isWidgetType()) {
-    return new PanelButtonAccessible(static_cast<PanelButton*>(object));
-  }
-  return nullptr;
-}
-
-// Status cells that open a page are announced as links, named by their text, and can be pressed.
-class StatusCellAccessible final : public QAccessibleWidget {
- public:
-  explicit StatusCellAccessible(StatusCell* cell) : QAccessibleWidget(cell, QAccessible::Link) {}
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-      return static_cast<const StatusCell*>(widget())->text();
+      return static_cast<const Pressable*>(widget())->text();
     }
     if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty()) {
       return widget()->toolTip();
@@ -87,16 +59,24 @@ class StatusCellAccessible final : public QAccessibleWidget {
   }
   void doAction(const QString& action) override {
     if (action == pressAction()) {
-      Q_EMIT static_cast<StatusCell*>(widget())->clicked();
+      Q_EMIT static_cast<Pressable*>(widget())->clicked();
       return;
     }
     QAccessibleWidget::doAction(action);
   }
 };
 
+QAccessibleInterface* panelButtonAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("hm::PanelButton") && object && object->isWidgetType()) {
+    return new PressableAccessible<PanelButton, QAccessible::Button>(
+        static_cast<PanelButton*>(object));
+  }
+  return nullptr;
+}
+
 QAccessibleInterface* statusCellAccessible(const QString& className, QObject* object) {
   if (className == QLatin1String("hm::StatusCell") && object && object->isWidgetType()) {
-    return new StatusCellAccessible(static_cast<StatusCell*>(object));
+    return new PressableAccessible<StatusCell, QAccessible::Link>(static_cast<StatusCell*>(object));
   }
   return nullptr;
 }
