@@ -140,7 +140,7 @@ def versions():
 def packs():
     files = {
         "example": "# two shelves\nsheet 10 5\npart 10 2.5 2 Shelf  board  # names may hold blanks\n",
-        "decimals": "sheet 96 48.5\nkerf 0.125\ntrim 0.25\nrotate no\npart 23.875 11.5 30 A\n",
+        "decimals": "sheet 96 48.5\nkerf 0.125\ntrim 0.25\nrotate no\noriented 23.875 11.5 30 A\n",
         "too-large": "sheet 10 5\npart 11 6 1 Big\npart 2 2 3 Small\n",
         "rotate": "sheet 20 10\nrotate yes\npart 9 18 2 Tall\n",
         "nonsense": "sheet -1 x\npart 1e9 0 -3\nrotate maybe\n",

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -222,11 +223,7 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
 
 void Tfm_SheetLayouts::settingExit(QLineEdit* edit) {
   if (checking_) return;  // the message box taking the focus leaves the edit once more
-  checking_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{checking_};
+  const QScopedValueRollback<bool> busy(checking_, true);
   const std::string typed = edit->text().toStdString();
   const std::string label = edit->accessibleName().toStdString();
   if (const std::string fault = sheetSettingFault(label.c_str(), typed); !fault.empty()) {

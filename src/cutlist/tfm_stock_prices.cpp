@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -196,11 +197,7 @@ Tfm_StockPrices::~Tfm_StockPrices() {
 }
 
 void Tfm_StockPrices::fill() {
-  filling_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{filling_};
+  const QScopedValueRollback<bool> busy(filling_, true);
   tbSheets->setRowCount(0);
   for (const MaterialOffers& m : catalogue_.materials) {
     for (const SheetOffer& s : m.sheets) {
@@ -292,11 +289,7 @@ bool Tfm_StockPrices::apply(const StockCatalogue& next) {
 
 void Tfm_StockPrices::cellChanged(QTableWidgetItem* item) {
   if (filling_ || checking_ || !item) return;
-  checking_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{checking_};
+  const QScopedValueRollback<bool> busy(checking_, true);
   QTableWidget* table = item->tableWidget();
   const int row = item->row();
   const int column = item->column();
@@ -427,11 +420,7 @@ void Tfm_StockPrices::btnExportClick() {
 
 void Tfm_StockPrices::edStudSpacingExit() {
   if (checking_) return;  // the message box taking the focus leaves the edit once more
-  checking_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{checking_};
+  const QScopedValueRollback<bool> busy(checking_, true);
   const std::string typed = edStudSpacing->text().toStdString();
   if (const SizeRead read = readSize("Stud spacing", typed); !read.fault.empty()) {
     services().dialogs->message(text(read.fault));

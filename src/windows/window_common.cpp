@@ -25,6 +25,13 @@
 namespace hm {
 namespace {
 
+// Space, Return or Enter, not repeated by holding the key: what presses a button.
+bool pressesControl(const QKeyEvent& event) {
+  const int key = event.key();
+  return !event.isAutoRepeat() &&
+         (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
 // Drops tool-tip events application-wide while the hint display is off.
 class HintFilter final : public QObject {
  public:
@@ -276,9 +283,7 @@ void StatusCell::keyPressEvent(QKeyEvent* event) {
 }
 
 void StatusCell::keyReleaseEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (!event->isAutoRepeat() &&
-      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+  if (pressesControl(*event)) {
     event->accept();
     Q_EMIT clicked();
     return;
@@ -311,9 +316,7 @@ void PanelButton::setColour(const QColor& colour) {
 }
 
 void PanelButton::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (!event->isAutoRepeat() &&
-      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+  if (pressesControl(*event)) {
     event->accept();
     Q_EMIT clicked();
     return;
