@@ -35,16 +35,18 @@ std::size_t fittingLength(const std::string& text, std::size_t capacity) {
 
 }  // namespace
 
-void BlankRecord(COM_BINREC& record) {
+void BlankRecord(COM_BINREC& record, LengthUnit unit) {
+  const bool metric = unit == LengthUnit::Millimetres;
   for (auto& row : record.COM_BINVALS) row.fill(0.0f);
   record.COM_BINMAT = "?";
-  record.COM_BINTHK = "0.5";
-  record.COM_BINHIGH = "4";
-  record.COM_BINDEEP = "6";
+  record.COM_BINTHK = metric ? "12" : "0.5";
+  record.COM_BINHIGH = metric ? "100" : "4";
+  record.COM_BINDEEP = metric ? "150" : "6";
   record.COM_DIVMAT.clear();
   record.COM_DIVTHK.clear();
   record.COM_BATMAT = "?";
-  record.COM_BATTHK = "0.5";
+  record.COM_BATTHK = metric ? "12" : "0.5";
+  record.unit = unit;
 }
 
 RecordBytes serialiseRecord(const COM_BINREC& record) { return serialiseRecord(record, {}); }
@@ -68,6 +70,15 @@ RecordBytes serialiseRecord(const COM_BINREC& record, const RecordBytes& base) {
     bytes[field.offset] = static_cast<std::uint8_t>(length);
     std::memcpy(bytes.data() + field.offset + 1, text.data(), length);
   }
+  const bool marked = base[kUnitMarkerOffset] == 'm' && base[kUnitMarkerOffset + 1] == 'm';
+  if (record.unit == LengthUnit::Millimetres) {
+    bytes[kUnitMarkerOffset] = 'm';
+    bytes[kUnitMarkerOffset + 1] = 'm';
+  } else if (marked) {
+    // A project converted to inches: the marker goes, or it would still read as millimetres.
+    bytes[kUnitMarkerOffset] = 0;
+    bytes[kUnitMarkerOffset + 1] = 0;
+  }
   return bytes;
 }
 
@@ -86,6 +97,8 @@ COM_BINREC deserialiseRecord(const RecordBytes& bytes) {
     const auto* first = reinterpret_cast<const char*>(bytes.data() + field.offset + 1);
     record.*field.member = std::string(first, length);
   }
+  if (bytes[kUnitMarkerOffset] == 'm' && bytes[kUnitMarkerOffset + 1] == 'm')
+    record.unit = LengthUnit::Millimetres;
   return record;
 }
 

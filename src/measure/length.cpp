@@ -1,5 +1,6 @@
 #include "length.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace hm {
@@ -139,6 +140,58 @@ std::optional<Length> readMillimetreEntry(std::string_view text, bool decimalCom
     return fromTenthsOfMillimetre(nearestTenthsOfMillimetre(*inches));
   }
   return readMillimetres(s, decimalComma);
+}
+
+Length stepLength(LengthUnit unit) {
+  return unit == LengthUnit::Inches ? kPerSixtyFourth : kPerTenthMillimetre;
+}
+
+Length fromSteps(Steps steps, LengthUnit unit) { return steps * stepLength(unit); }
+
+Steps nearestSteps(Length length, LengthUnit unit) {
+  return nearestMultiple(length, stepLength(unit));
+}
+
+Steps convertSteps(Steps steps, LengthUnit from, LengthUnit to) {
+  return from == to ? steps : nearestSteps(fromSteps(steps, from), to);
+}
+
+std::string stepsText(Steps steps, LengthUnit unit) {
+  return lengthText(fromSteps(steps, unit), unit);
+}
+
+std::optional<Steps> readSteps(std::string_view text, LengthUnit unit, bool decimalComma) {
+  const auto length =
+      unit == LengthUnit::Inches ? readInches(text) : readMillimetreEntry(text, decimalComma);
+  if (!length) return std::nullopt;
+  return nearestSteps(*length, unit);
+}
+
+float widthValue(Steps steps, LengthUnit unit) {
+  return static_cast<float>(static_cast<double>(steps) / static_cast<double>(stepsPer(unit)));
+}
+
+std::optional<Steps> widthSteps(float value, LengthUnit unit) {
+  const double steps = std::round(static_cast<double>(value) * static_cast<double>(stepsPer(unit)));
+  if (!std::isfinite(steps) || std::fabs(steps) > static_cast<double>(kLongestLength / stepLength(unit)))
+    return std::nullopt;
+  return static_cast<Steps>(steps);
+}
+
+Steps stepsPer(LengthUnit unit) { return unit == LengthUnit::Inches ? 64 : 10; }
+
+std::string_view unitSymbol(LengthUnit unit) {
+  return unit == LengthUnit::Inches ? "in" : "mm";
+}
+
+std::optional<LengthUnit> unitFromSymbol(std::string_view symbol) {
+  if (symbol == "in") return LengthUnit::Inches;
+  if (symbol == "mm") return LengthUnit::Millimetres;
+  return std::nullopt;
+}
+
+std::string_view unitName(LengthUnit unit) {
+  return unit == LengthUnit::Inches ? "inches" : "millimetres";
 }
 
 }  // namespace hm

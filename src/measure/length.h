@@ -51,4 +51,32 @@ std::optional<Length> readMillimetres(std::string_view text, bool decimalComma =
 // converted to the nearest 0.1 mm.
 std::optional<Length> readMillimetreEntry(std::string_view text, bool decimalComma = false);
 
+// The finest step a unit writes: 64ths of an inch or tenths of a millimetre. One project's cut
+// lists, stock and purchase count in whole steps of its unit, so that the stock engine works on
+// small whole numbers and an inch project's figures stay what they have always been.
+using Steps = std::int64_t;
+
+Length stepLength(LengthUnit unit);  // 127 or 32
+Length fromSteps(Steps steps, LengthUnit unit);
+Steps nearestSteps(Length length, LengthUnit unit);
+// `steps` of one unit in the other, to the nearest step (halves away from zero).
+Steps convertSteps(Steps steps, LengthUnit from, LengthUnit to);
+// 64ths as "12 1/2", "3/4", "0"; tenths as "276", "226.5".
+std::string stepsText(Steps steps, LengthUnit unit);
+// A field's text in a unit: inches as readInches, millimetres as readMillimetreEntry.
+std::optional<Steps> readSteps(std::string_view text, LengthUnit unit, bool decimalComma = false);
+// A width as the project file keeps it (a single-precision number of the unit) and back: the
+// nearest whole step; nothing for a value that is not finite or beyond the longest length.
+float widthValue(Steps steps, LengthUnit unit);
+std::optional<Steps> widthSteps(float value, LengthUnit unit);
+
+// Whole steps: 64 an inch, 10 a millimetre.
+Steps stepsPer(LengthUnit unit);
+
+// "in" or "mm", as outputs and stored values name a unit; and back (nothing for anything else).
+std::string_view unitSymbol(LengthUnit unit);
+std::optional<LengthUnit> unitFromSymbol(std::string_view symbol);
+// "inches" or "millimetres", as the windows name a unit.
+std::string_view unitName(LengthUnit unit);
+
 }  // namespace hm

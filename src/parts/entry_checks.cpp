@@ -37,7 +37,8 @@ std::string_view specFieldLabel(SpecField field) {
 
 BinSpecs ShowSpecs(const COM_BINREC& record) {
   return BinSpecs{record.COM_BINHIGH, record.COM_BINDEEP, record.COM_BINMAT, record.COM_BINTHK,
-                  record.COM_DIVMAT,  record.COM_DIVTHK,  record.COM_BATMAT, record.COM_BATTHK};
+                  record.COM_DIVMAT,  record.COM_DIVTHK,  record.COM_BATMAT, record.COM_BATTHK,
+                  record.unit};
 }
 
 namespace {

@@ -20,6 +20,7 @@ struct BinSpecs {
   std::string edDivThk;   // divider thickness
   std::string edBatMat;   // batten material, may be empty
   std::string edBatThk;   // batten thickness
+  LengthUnit unit = LengthUnit::Inches;  // the project's: what the measurement texts are in
 
   bool operator==(const BinSpecs&) const = default;
 };

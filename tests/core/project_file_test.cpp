@@ -245,6 +245,35 @@ TEST(ProjectFile, UnusedBytesSurviveEveryWrite) {
   EXPECT_EQ(after.mid(518, 2), original.mid(518, 2));
 }
 
+TEST(ProjectFile, OnlyAMillimetreProjectEndsInItsMarker) {
+  COM_BINREC inches;
+  BlankRecord(inches);
+  const RecordBytes plain = serialiseRecord(inches);
+  EXPECT_EQ(plain[518], 0);
+  EXPECT_EQ(plain[519], 0);
+
+  COM_BINREC metric;
+  BlankRecord(metric, LengthUnit::Millimetres);
+  metric.COM_BINVALS[0][0] = 250.5f;
+  const RecordBytes marked = serialiseRecord(metric);
+  EXPECT_EQ(marked[518], 'm');
+  EXPECT_EQ(marked[519], 'm');
+  EXPECT_EQ(deserialiseRecord(marked), metric);
+  EXPECT_EQ(deserialiseRecord(plain).unit, LengthUnit::Inches);
+
+  // Converted back to inches over the bytes it was read from, the marker goes; other noise in
+  // those bytes of an inch project stays, and only "mm" means millimetres.
+  COM_BINREC converted = deserialiseRecord(marked);
+  converted.unit = LengthUnit::Inches;
+  const RecordBytes back = serialiseRecord(converted, marked);
+  EXPECT_EQ(deserialiseRecord(back).unit, LengthUnit::Inches);
+  RecordBytes noise = plain;
+  noise[518] = 'm';
+  noise[519] = 'M';
+  EXPECT_EQ(deserialiseRecord(noise).unit, LengthUnit::Inches);
+  EXPECT_EQ(serialiseRecord(deserialiseRecord(noise), noise), noise);
+}
+
 TEST(ProjectFile, EveryStoreForcesTheRecordToTheDisk) {
 #ifdef __linux__
   // A disk that takes the write but cannot keep it: "saved" would be a promise not kept.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace hm {
 namespace {
 
@@ -81,6 +83,32 @@ TEST(Length, ReadsWhatAWoodworkerTypesAndNothingElse) {
   EXPECT_EQ(readMillimetreEntry("3/4\""), fromTenthsOfMillimetre(191));
   EXPECT_EQ(readMillimetreEntry("12,5", true), fromTenthsOfMillimetre(125));
   EXPECT_EQ(readMillimetreEntry("3/4"), std::nullopt);
+}
+
+TEST(Length, EveryTenthOfAMillimetreUpToTenMetresRoundTripsThroughTextAndRecord) {
+  for (Steps tenths = 0; tenths <= 100000; ++tenths) {
+    const std::string text = stepsText(tenths, LengthUnit::Millimetres);
+    ASSERT_EQ(readSteps(text, LengthUnit::Millimetres), tenths) << text;
+    ASSERT_EQ(widthSteps(widthValue(tenths, LengthUnit::Millimetres), LengthUnit::Millimetres),
+              tenths);
+  }
+  for (Steps sixtyFourths = 0; sixtyFourths <= 64 * 400; ++sixtyFourths) {
+    const std::string text = stepsText(sixtyFourths, LengthUnit::Inches);
+    ASSERT_EQ(readSteps(text, LengthUnit::Inches), sixtyFourths) << text;
+  }
+}
+
+TEST(Length, StepsConvertToTheNearestStepOfTheOtherUnit) {
+  EXPECT_EQ(convertSteps(64 * 12, LengthUnit::Inches, LengthUnit::Millimetres), 3048);  // 304.8
+  EXPECT_EQ(convertSteps(8, LengthUnit::Inches, LengthUnit::Millimetres), 32);          // 1/8 = 3.175
+  EXPECT_EQ(convertSteps(30, LengthUnit::Millimetres, LengthUnit::Inches), 8);          // 3 mm
+  EXPECT_EQ(convertSteps(7, LengthUnit::Inches, LengthUnit::Inches), 7);
+  EXPECT_EQ(readSteps("12 1/2\"", LengthUnit::Millimetres), 3175);
+  EXPECT_EQ(readSteps("12,5", LengthUnit::Millimetres, true), 125);
+  EXPECT_EQ(readSteps("12,5", LengthUnit::Millimetres), std::nullopt);
+  EXPECT_EQ(widthSteps(std::numeric_limits<float>::infinity(), LengthUnit::Inches), std::nullopt);
+  EXPECT_EQ(unitFromSymbol("mm"), LengthUnit::Millimetres);
+  EXPECT_EQ(unitFromSymbol("cm"), std::nullopt);
 }
 
 }  // namespace
