@@ -18,6 +18,7 @@
 #include "windows/tfm_disclaimer.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,10 +31,10 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QProxyStyle>
 
 namespace hm {
 namespace {
@@ -162,10 +163,24 @@ void TfmMain::buildControls(QWidget* client) {
   connect(btnDeleteProj, &PanelButton::clicked, this,
           [this] { guarded([this] { btnDeleteProjClick(); }); });
 
-  lbNewProj = label(pnReady, "lbNewProj", QStringLiteral("Create a New Project (name)"), 18, 168);
+  // The unit comes first, so that Tab still leads from the name straight to Create.
+  lbNewUnit = label(pnReady, "lbNewUnit", QStringLiteral("Unit"), 18, 168);
+  cbNewUnit = new QComboBox(pnReady);
+  cbNewUnit->setObjectName(QStringLiteral("cbNewUnit"));
+  for (const LengthUnit unit : {LengthUnit::Inches, LengthUnit::Millimetres}) {
+    const std::string_view name = unitName(unit);
+    QString caption = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    caption[0] = caption[0].toUpper();
+    cbNewUnit->addItem(caption, QVariant::fromValue(static_cast<int>(unit)));
+  }
+  cbNewUnit->setGeometry(18, 186, 100, 23);
+  cbNewUnit->setAccessibleName(QStringLiteral("Unit of the new project"));
+  setHint(cbNewUnit, QStringLiteral("The unit the New Project measures in: inches or millimetres"));
+
+  lbNewProj = label(pnReady, "lbNewProj", QStringLiteral("Create a New Project (name)"), 124, 168);
   edNewProj = new QLineEdit(pnReady);
   edNewProj->setObjectName(QStringLiteral("edNewProj"));
-  edNewProj->setGeometry(18, 186, 460, 23);
+  edNewProj->setGeometry(124, 186, 354, 23);
   setHint(edNewProj, QStringLiteral("Enter a Project Name and then click CREATE"));
   edNewProj->installEventFilter(this);
 
@@ -187,7 +202,8 @@ void TfmMain::buildControls(QWidget* client) {
   QWidget::setTabOrder(btnRefresh, ddProjects);
   QWidget::setTabOrder(ddProjects, btnOpen);
   QWidget::setTabOrder(btnOpen, btnDeleteProj);
-  QWidget::setTabOrder(btnDeleteProj, edNewProj);
+  QWidget::setTabOrder(btnDeleteProj, cbNewUnit);
+  QWidget::setTabOrder(cbNewUnit, edNewProj);
   QWidget::setTabOrder(edNewProj, btnNewProject);
   QWidget::setTabOrder(btnNewProject, status.Status0);
   QWidget::setTabOrder(status.Status0, status.Status1);
@@ -196,6 +212,7 @@ void TfmMain::buildControls(QWidget* client) {
   lbFolder->setBuddy(edPath);
   lbProjects->setBuddy(ddProjects);
   ddProjects->lineEdit()->setAccessibleName(lbProjects->text());
+  lbNewUnit->setBuddy(cbNewUnit);
   lbNewProj->setBuddy(edNewProj);
   // Return presses the open button as Space does.
   pressWithReturn(btnOpen);
@@ -213,6 +230,21 @@ void TfmMain::buildMenu() {
   miStockPrices->setObjectName(QStringLiteral("miStockPrices"));
   connect(miStockPrices, &QAction::triggered, this,
           [this] { guarded([this] { miStockPricesClick(); }); });
+  miDefaultUnit = file->addMenu(QStringLiteral("Default Unit"));
+  miDefaultUnit->setObjectName(QStringLiteral("miDefaultUnit"));
+  auto* units = new QActionGroup(miDefaultUnit);
+  miUnitInches = miDefaultUnit->addAction(QStringLiteral("Inches"));
+  miUnitInches->setObjectName(QStringLiteral("miUnitInches"));
+  miUnitMillimetres = miDefaultUnit->addAction(QStringLiteral("Millimetres"));
+  miUnitMillimetres->setObjectName(QStringLiteral("miUnitMillimetres"));
+  for (QAction* item : {miUnitInches, miUnitMillimetres}) {
+    item->setCheckable(true);
+    units->addAction(item);
+  }
+  connect(miUnitInches, &QAction::triggered, this,
+          [this] { guarded([this] { miDefaultUnitClick(LengthUnit::Inches); }); });
+  connect(miUnitMillimetres, &QAction::triggered, this,
+          [this] { guarded([this] { miDefaultUnitClick(LengthUnit::Millimetres); }); });
   miExit = file->addAction(QStringLiteral("Exit"));
   miExit->setObjectName(QStringLiteral("miExit"));
   connect(miExit, &QAction::triggered, this, [this] { guarded([this] { miExitClick(); }); });
@@ -274,6 +306,31 @@ void TfmMain::FormCreate() {
   DefineErrLog();
   setHintDisplay(GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true));
   SetHints(miShow, miHide, hintDisplay());
+  showDefaultUnit();
+}
+
+void TfmMain::showDefaultUnit() {
+  const LengthUnit unit = defaultUnit();
+  miUnitInches->setChecked(unit == LengthUnit::Inches);
+  miUnitMillimetres->setChecked(unit == LengthUnit::Millimetres);
+  cbNewUnit->setCurrentIndex(cbNewUnit->findData(static_cast<int>(unit)));
+}
+
+LengthUnit TfmMain::newProjectUnit() const {
+  return cbNewUnit->currentData().toInt() == static_cast<int>(LengthUnit::Millimetres)
+             ? LengthUnit::Millimetres
+             : LengthUnit::Inches;
+}
+
+void TfmMain::miDefaultUnitClick(LengthUnit unit) {
+  // The menu shows the stored choice again should storing it fail.
+  try {
+    setDefaultUnit(unit);
+  } catch (...) {
+    showDefaultUnit();
+    throw;
+  }
+  showDefaultUnit();
 }
 
 void TfmMain::FormActivate() {
@@ -428,7 +485,7 @@ void TfmMain::btnNewProjectClick() {
     edNewProj->setFocus();
     return;
   }
-  BlankRecord(COM_BINDATA);
+  BlankRecord(COM_BINDATA, newProjectUnit());
   COM_BINFILE.create(COM_PRJFILE, COM_BINDATA);
   services().dialogs->message(QStringLiteral("Created the new project:\r\n") + COM_PRJFILE);
   const QString SaveNewName = name;

@@ -3,6 +3,7 @@
 #include "windows/window_common.h"
 
 #include <QStringList>
+#include "measure/length.h"
 #include "windows/program_window.h"
 
 #include <functional>
@@ -50,6 +51,8 @@ class TfmMain : public ProgramWindow {
   void miFolderClick();
   // File > Stock and Prices: the sheets and boards sold and their prices.
   void miStockPricesClick();
+  // File > Default Unit > Inches or Millimetres: stored, and the new project's unit follows.
+  void miDefaultUnitClick(LengthUnit unit);
   void miExitClick();
   void miShowClick();
   void miHideClick();
@@ -79,12 +82,19 @@ class TfmMain : public ProgramWindow {
   QComboBox* ddProjects = nullptr;
   QPushButton* btnOpen = nullptr;
   PanelButton* btnDeleteProj = nullptr;
+  QLabel* lbNewUnit = nullptr;
+  // The unit of the project about to be created; set to the user's default unit.
+  QComboBox* cbNewUnit = nullptr;
   QLabel* lbNewProj = nullptr;
   QLineEdit* edNewProj = nullptr;
   PanelButton* btnNewProject = nullptr;
   StatusBar status;
   QAction* miFolder = nullptr;
   QAction* miStockPrices = nullptr;
+  // File > Default Unit: what a new project is set to, inches or millimetres.
+  QMenu* miDefaultUnit = nullptr;
+  QAction* miUnitInches = nullptr;
+  QAction* miUnitMillimetres = nullptr;
   QAction* miExit = nullptr;
   QMenu* miHints = nullptr;
   QAction* miShow = nullptr;
@@ -109,6 +119,9 @@ class TfmMain : public ProgramWindow {
   // program holds it.
   std::unique_ptr<QLockFile> lockOrTell(const QString& name);
   void setOpenCaption(const QString& name);
+  // Shows the default unit in its menu and as the new project's unit.
+  void showDefaultUnit();
+  LengthUnit newProjectUnit() const;
   // Shows a window of the program modally and activates this window again once it has closed.
   void runChild(QWidget& child);
   // The same, with `closed` run between the child's end (given its result) and the activation.

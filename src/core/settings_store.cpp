@@ -229,4 +229,25 @@ QString GetRegS(const QString& Sect, const QString& Ident, const QString& Valu) 
   return result;
 }
 
+LengthUnit localeUnit(const QLocale& locale) {
+  if (locale.language() == QLocale::C) return LengthUnit::Inches;
+  return locale.measurementSystem() == QLocale::MetricSystem ? LengthUnit::Millimetres
+                                                             : LengthUnit::Inches;
+}
+
+LengthUnit defaultUnit() {
+  const auto store = openSettingsStore();
+  const QVariant v = store->value(keyOf(QStringLiteral("Application"), QStringLiteral("Unit")));
+  if (isString(v)) {
+    if (const auto unit = unitFromSymbol(v.toString().toStdString())) return *unit;
+  }
+  return localeUnit(QLocale());
+}
+
+void setDefaultUnit(LengthUnit unit) {
+  const std::string_view symbol = unitSymbol(unit);
+  SetRegS(QStringLiteral("Application"), QStringLiteral("Unit"),
+          QString::fromLatin1(symbol.data(), static_cast<qsizetype>(symbol.size())));
+}
+
 }  // namespace hm

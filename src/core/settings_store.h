@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QLocale>
 #include <QSettings>
 #include <QString>
+
+#include "measure/length.h"
 
 #include <memory>
 
@@ -28,6 +31,15 @@ QString appNameFromPath(const QString& executablePath);
 // One accessor on the store of this program. Outside Windows it is a file that keeps each value's
 // type (32-bit integer or string), so that a value of the wrong type is told apart.
 std::unique_ptr<QSettings> openSettingsStore();
+
+// The unit a new project takes: the user's choice (Application / Unit: "in" or "mm") or, until
+// there is one, the unit of the locale's measurement system. Reading writes nothing back, so an
+// inch user's settings stay as they were until they choose.
+LengthUnit defaultUnit();
+void setDefaultUnit(LengthUnit unit);
+// Inches for an imperial measurement system, and for the C locale of a system set up without
+// one (the program has always counted in inches there); millimetres otherwise.
+LengthUnit localeUnit(const QLocale& locale);
 
 // Where the store's file lives (outside Windows); tests point it at a temporary folder.
 void setSettingsFolder(const QString& folder);

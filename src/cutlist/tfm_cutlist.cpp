@@ -219,6 +219,25 @@ void showList(QLabel* caption, QLineEdit* edit, const CutList& list) {
 
 std::string textOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 
+// A millimetre measurement as its edit takes it: decimal millimetres, with a decimal comma where
+// the edit's locale writes one, or inches with their mark; its normal form ("12.5") comes back.
+// A text that is no such length sets `error`, tells the user and comes back as typed.
+QString checkedMillimetres(QLineEdit* edit, bool& error) {
+  error = false;
+  const QString typed = edit->text();
+  if (typed.trimmed().isEmpty()) return QStringLiteral("0");  // as an empty inch measurement
+  const bool decimalComma = edit->locale().decimalPoint() == QStringLiteral(",");
+  const std::optional<Steps> steps =
+      readSteps(typed.trimmed().toStdString(), LengthUnit::Millimetres, decimalComma);
+  if (!steps || *steps < 0) {
+    error = true;
+    services().dialogs->message(QString::fromUtf8(
+        kInvalidMeasurement.data(), static_cast<qsizetype>(kInvalidMeasurement.size())));
+    return typed;
+  }
+  return QString::fromStdString(stepsText(*steps, LengthUnit::Millimetres));
+}
+
 // The text as the record keeps it: its first `room` bytes, never ending inside a character.
 std::string fitted(std::string text, std::size_t room) {
   if (text.size() <= room) return text;
@@ -311,6 +330,7 @@ void Tfm_CutList::buildControls(QWidget* c) {
   QPalette yellow = lbProject->palette();
   yellow.setColor(QPalette::Window, kProjectBackground);
   lbProject->setPalette(yellow);
+  lbUnit = label(c, "lbUnit", QString(), 0, 3, true);
 
   // The "Bins Required" list.
   pnOrder = panel(c, "pnOrder", QRect(0, 20, 145, 235));
@@ -509,6 +529,12 @@ void Tfm_CutList::FormCreate() {
 void Tfm_CutList::FormActivate() {
   lbProject->setText(COM_PRJNAME);
   lbProject->adjustSize();
+  const std::string_view unit = unitName(COM_BINDATA.unit);
+  lbUnit->setText(QStringLiteral("Unit: ") +
+                  QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size())));
+  lbUnit->setAccessibleName(lbUnit->text());
+  lbUnit->adjustSize();
+  lbUnit->move(lbProject->geometry().right() + 16, lbProject->y());
   SetHints(miShow, miHide, hintDisplay());
   bins_ = ShowBins(COM_BINDATA.COM_BINVALS);
   QStringList quantities;
@@ -540,8 +566,9 @@ void Tfm_CutList::ShowSpecs() {
 }
 
 BinSpecs Tfm_CutList::currentSpecs() const {
-  return BinSpecs{textOf(edBinHigh), textOf(edBinDeep), textOf(edBinMat), textOf(edBinThk),
-                  textOf(edDivMat),  textOf(edDivThk),  textOf(edBatMat), textOf(edBatThk)};
+  return BinSpecs{textOf(edBinHigh), textOf(edBinDeep), textOf(edBinMat),
+                  textOf(edBinThk),  textOf(edDivMat),  textOf(edDivThk),
+                  textOf(edBatMat),  textOf(edBatThk),  COM_BINDATA.unit};
 }
 
 void Tfm_CutList::setChanged(bool changed) {
@@ -568,7 +595,11 @@ void Tfm_CutList::storeEntry(const QString& entry, std::string COM_BINREC::*fiel
 
 void Tfm_CutList::measurementExit(QLineEdit* edit, std::string COM_BINREC::*field,
                                   bool zeroRefused) {
-  edit->setText(EditTape(edit, COM_TAPEERROR));
+  if (COM_BINDATA.unit == LengthUnit::Millimetres) {
+    edit->setText(checkedMillimetres(edit, COM_TAPEERROR));
+  } else {
+    edit->setText(EditTape(edit, COM_TAPEERROR));
+  }
   if (COM_TAPEERROR) {
     focusEdit(edit);  // EditTape has told the user
     return;

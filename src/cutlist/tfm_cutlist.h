@@ -87,6 +87,8 @@ class Tfm_CutList : public WorkWindow {
   // The controls, under their own names.
   QLabel* lbProj = nullptr;
   QLabel* lbProject = nullptr;
+  // "Unit: inches" or "Unit: millimetres": what the measurements are typed and listed in.
+  QLabel* lbUnit = nullptr;
   QFrame* pnOrder = nullptr;
   QLabel* lbBins = nullptr;
   QLabel* lbQty = nullptr;

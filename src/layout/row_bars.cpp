@@ -45,30 +45,64 @@ std::string_view trimSpaces(std::string_view s) {
   return s;
 }
 
+// The stored width in whole tenths of a millimetre; nothing counts for one that is not finite or
+// beyond any length.
+Steps tenths(float width) { return widthSteps(width, LengthUnit::Millimetres).value_or(0); }
+
+// A millimetre project's captions and totals: the totals are added in whole tenths, exactly.
+std::array<float, 10> metricCaptions(const BinRows& rows, std::array<RowBar, 10>& bars) {
+  std::array<float, 10> totals{};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::string caption;
+    Steps total = 0;
+    for (float w : rows[r]) {
+      const Steps steps = tenths(w);
+      total += steps;
+      if (steps > 0) caption += stepsText(steps, LengthUnit::Millimetres) + ", ";
+    }
+    if (!caption.empty()) {
+      caption.resize(caption.size() - 2);
+      caption += "  (" + stepsText(total, LengthUnit::Millimetres) + ")";
+    }
+    bars[r].caption = caption;
+    totals[r] = static_cast<float>(total) / 10.0f;
+  }
+  return totals;
+}
+
 }  // namespace
 
-std::array<RowBar, 10> computeRowBars(const BinRows& rows, float maxBar) {
+std::array<RowBar, 10> computeRowBars(const BinRows& rows, float maxBar, LengthUnit unit) {
+  std::array<RowBar, 10> bars;
   std::array<float, 10> totals{};
+  if (unit == LengthUnit::Millimetres) {
+    totals = metricCaptions(rows, bars);
+  } else {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      float total = 0.0f;
+      for (float w : rows[r]) total += w;
+      totals[r] = total;
+    }
+  }
   float bigBar = 0.0f;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    float total = 0.0f;
-    for (float w : rows[r]) total += w;
-    totals[r] = total;
+  for (float total : totals) {
     if (total > bigBar) bigBar = total;
   }
   const float scale = bigBar > 0.0f ? maxBar / bigBar : 1.0f;
 
-  std::array<RowBar, 10> bars;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    std::string caption;
-    for (float w : rows[r]) {
-      if (w > 0.0f) caption += FloatToFraction(w) + ", ";
+    if (unit == LengthUnit::Inches) {
+      std::string caption;
+      for (float w : rows[r]) {
+        if (w > 0.0f) caption += FloatToFraction(w) + ", ";
+      }
+      if (!caption.empty()) {
+        caption.resize(caption.size() - 2);
+        caption += "  (" + FloatToFraction(totals[r]) + ")";
+      }
+      bars[r].caption = caption;
     }
-    if (!caption.empty()) {
-      caption.resize(caption.size() - 2);
-      caption += "  (" + FloatToFraction(totals[r]) + ")";
-    }
-    bars[r].caption = caption;
+    const std::string& caption = bars[r].caption;
     const float length = scale * totals[r] + 0.5f - 20.0f;
     // Cut toward zero; negative, not-a-number and absurd lengths are clamped before converting.
     if (length >= 1.0f) {
@@ -79,13 +113,35 @@ std::array<RowBar, 10> computeRowBars(const BinRows& rows, float maxBar) {
   return bars;
 }
 
-std::string rowValuesText(const std::array<float, 10>& row) {
+std::string rowValuesText(const std::array<float, 10>& row, LengthUnit unit) {
   std::string text;
+  if (unit == LengthUnit::Millimetres) {
+    for (float w : row) {
+      const Steps steps = tenths(w);
+      if (steps > 0) text += (text.empty() ? "" : ", ") + stepsText(steps, unit);
+    }
+    return text;
+  }
   for (float w : row) {
     if (w > 0.0f) text += FloatToFraction(w) + ",";
   }
   if (!text.empty()) text.pop_back();
   return text;
+}
+
+std::optional<std::string> decimalCommaIn(std::string_view cleaned) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t i = 1; i + 1 < cleaned.size(); ++i) {
+    if (cleaned[i] != ',' || !digit(cleaned[i - 1]) || !digit(cleaned[i + 1])) continue;
+    const std::size_t after = i + 2;
+    const bool singleDigit =
+        after == cleaned.size() || cleaned[after] == ',' || isAsciiSpace(cleaned[after]);
+    if (!singleDigit) continue;
+    std::size_t start = i - 1;
+    while (start > 0 && cleaned[start - 1] != ',' && !isAsciiSpace(cleaned[start - 1])) --start;
+    return std::string(cleaned.substr(start, after - start));
+  }
+  return std::nullopt;
 }
 
 std::string cleanRowText(std::string_view text) {

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "measure/length.h"
 
 namespace hm {
 
@@ -27,10 +30,20 @@ struct RowBar {
 
 // The bars of the ten rows, scaled so that the longest row (its 20-pixel button included) spans
 // maxBar pixels. Any stored widths are safe here, however large, negative or not finite.
-std::array<RowBar, 10> computeRowBars(const BinRows& rows, float maxBar);
+// A millimetre project's captions read "300, 250.5  (550.5)", its totals added exactly in tenths.
+std::array<RowBar, 10> computeRowBars(const BinRows& rows, float maxBar,
+                                      LengthUnit unit = LengthUnit::Inches);
 
-// The widths of a row that are bins, as the entry field shows them: "12,12 1/2,6".
-std::string rowValuesText(const std::array<float, 10>& row);
+// The widths of a row that are bins, as the entry field shows them: "12,12 1/2,6"; in
+// millimetres "300, 250.5", a blank after each comma so that the text reads back as the same
+// widths (see decimalCommaIn).
+std::string rowValuesText(const std::array<float, 10>& row, LengthUnit unit = LengthUnit::Inches);
+
+// Where a cleaned row of millimetres seems to hold a decimal comma: "250,5", a comma between
+// digits followed by a single digit and nothing more of that value. Widths in a row are
+// separated by commas, so such a text is refused rather than read as 250 and 5; "250, 5" is two
+// widths. The value as typed ("250,5"), or nothing.
+std::optional<std::string> decimalCommaIn(std::string_view cleaned);
 
 // The entry field's text (UTF-8) as the row's apply button takes it: trimmed of white space the
 // way QString::trimmed() trims it, every line break inside made a comma (a pasted column of

@@ -87,6 +87,10 @@ Tfm_Layout::Tfm_Layout()
   // Our bold font is wider than the one the window was drawn with: never cover "Project:".
   lbProject->move(std::max(57, lbProj->geometry().right() + 4), 4);
 
+  lbUnit = new QLabel(c);
+  lbUnit->setObjectName(QStringLiteral("lbUnit"));
+  lbUnit->setFont(boldFont(lbUnit));
+
   // The scratch field lies under the instructions and is never seen, nor reached.
   hVal = new QLineEdit(c);
   hVal->setObjectName(QStringLiteral("hVal"));
@@ -210,7 +214,21 @@ void Tfm_Layout::FormActivate() {
     COM_BINFILE.load(COM_BINDATA);
     readRecord_ = false;
   }
+  showUnit();
   AdjustPanels();
+}
+
+void Tfm_Layout::showUnit() {
+  const std::string_view name = unitName(COM_BINDATA.unit);
+  lbUnit->setText(QStringLiteral("Unit: ") +
+                  QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  lbUnit->setAccessibleName(lbUnit->text());
+  lbUnit->adjustSize();
+  lbUnit->move(lbProject->geometry().right() + 16, 4);
+  edValues->setAccessibleName(
+      COM_BINDATA.unit == LengthUnit::Millimetres
+          ? QStringLiteral("Widths of a row of bins in millimetres, separated by commas")
+          : QStringLiteral("Widths of a row of bins, separated by commas"));
 }
 
 void Tfm_Layout::activate() {
@@ -262,7 +280,8 @@ void Tfm_Layout::FormResize() {
 
 void Tfm_Layout::AdjustPanels() {
   if (!P[0]) return;  // rows not made yet
-  const std::array<RowBar, 10> bars = computeRowBars(COM_BINDATA.COM_BINVALS, MaxBar);
+  const std::array<RowBar, 10> bars =
+      computeRowBars(COM_BINDATA.COM_BINVALS, MaxBar, COM_BINDATA.unit);
   const QColor planned = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
   for (std::size_t i = 0; i < bars.size(); ++i) {
     PanelButton* bar = P[i];
@@ -290,6 +309,10 @@ void Tfm_Layout::ApplyClick(int row) {
         QStringLiteral("A row holds ten bins: please enter at most ten widths (%1 were entered).")
             .arg(values.size()));
     edValues->setFocus();
+    return;
+  }
+  if (COM_BINDATA.unit == LengthUnit::Millimetres) {
+    applyMillimetres(row, text, values);
     return;
   }
   // Every value is read before the row changes: a text that is not a number ends here with the
@@ -322,6 +345,35 @@ void Tfm_Layout::ApplyClick(int row) {
   edValues->setText(QString::fromStdString(rowValuesText(widths)));
   // The hidden scratch field had the focus for the message; typing goes to the entry field.
   if (rejected) edValues->setFocus();
+  AdjustPanels();
+}
+
+void Tfm_Layout::applyMillimetres(int row, const std::string& cleaned,
+                                  const std::vector<std::string>& values) {
+  if (const auto typed = decimalCommaIn(cleaned)) {
+    services().dialogs->message(
+        QStringLiteral("Widths in a row are separated by commas, so \"%1\" is not read as one "
+                       "width: use a full stop as the decimal point (%2), or a blank after the "
+                       "comma for two widths.")
+            .arg(typedText(*typed), typedText(*typed).replace(QLatin1Char(','), QLatin1Char('.'))));
+    edValues->setFocus();
+    return;
+  }
+  // Every value is read before the row changes: a bad one leaves the row and the entry as they
+  // were, so the user corrects it where it stands.
+  std::array<float, 10> widths{};
+  for (std::size_t column = 0; column < values.size(); ++column) {
+    if (values[column].empty()) continue;  // an empty place, as in inches
+    const std::optional<Steps> steps = readSteps(values[column], LengthUnit::Millimetres);
+    if (!steps || *steps < 0) {
+      services().dialogs->message(QStringLiteral("Invalid Tape Measurement!"));
+      edValues->setFocus();
+      return;
+    }
+    widths[column] = widthValue(*steps, LengthUnit::Millimetres);
+  }
+  COM_BINDATA.COM_BINVALS[static_cast<std::size_t>(row)] = widths;
+  edValues->setText(QString::fromStdString(rowValuesText(widths, LengthUnit::Millimetres)));
   AdjustPanels();
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <array>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -46,6 +48,8 @@ class Tfm_Layout : public WorkWindow {
 
   QLabel* lbProj = nullptr;
   QLabel* lbProject = nullptr;
+  // "Unit: inches" or "Unit: millimetres": what the widths are typed and shown in.
+  QLabel* lbUnit = nullptr;
   QLineEdit* hVal = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QLineEdit* edValues = nullptr;
@@ -60,6 +64,11 @@ class Tfm_Layout : public WorkWindow {
 
  private:
   void createRows();
+  // A row typed in a millimetre project: decimal millimetres, a full stop as the point.
+  void applyMillimetres(int row, const std::string& cleaned,
+                        const std::vector<std::string>& values);
+  // Shows the project's unit beside its name, and in the entry field's name.
+  void showUnit();
   void buildTabOrder();
   void setFieldWidths(int width);
   // The full captions of the bars; a short bar shows its caption shortened.

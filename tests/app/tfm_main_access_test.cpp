@@ -105,8 +105,8 @@ TEST_F(ProjectWindowAccessTest, TabWalksEveryControlInOrderAndEachHasAName) {
   EXPECT_EQ(test::tabWalk(w.btnRefresh),
             (QStringList{QStringLiteral("Refresh"), QStringLiteral("bench"),
                          QStringLiteral("Open Project (bench)"), QStringLiteral("Delete"),
-                         QStringLiteral("Create a New Project (name)"), QStringLiteral("Create"),
-                         QStringLiteral("License"),
+                         QStringLiteral("Inches"), QStringLiteral("Create a New Project (name)"),
+                         QStringLiteral("Create"), QStringLiteral("License"),
                          QStringLiteral("Disclaimer: ") + COM_COPYRIGHT}));
   EXPECT_EQ(test::unnamedFocusable(&w), QStringList());
   // On Linux a combo box is named by its text; its caption comes through the "labelled by"

@@ -1,6 +1,7 @@
 #include "app/tfm_main.h"
 #include "core/com_state.h"
 #include "core/project_file.h"
+#include "core/project_record.h"
 #include "core/settings_store.h"
 #include "support/error_log.h"
 #include "support/fake_services.h"
@@ -138,6 +139,50 @@ TEST_F(ProjectWindowTest, FirstProjectInAnEmptyFolder) {
   EXPECT_EQ(w.btnOpen->text(), QStringLiteral("Open Project (Garage_wall-2)"));
   EXPECT_TRUE(w.edNewProj->text().isEmpty());
   EXPECT_TRUE(COM_PRJNAME.isEmpty());  // creating does not select for opening
+}
+
+TEST_F(ProjectWindowTest, ANewProjectTakesTheUnitChosenAndTheDefaultIsKept) {
+  storeFolder(data.path());
+  TfmMain& w = start();
+  // No choice stored, and no locale in the test run: inches, as the program always had.
+  EXPECT_EQ(w.cbNewUnit->currentText(), QStringLiteral("Inches"));
+  EXPECT_TRUE(w.miUnitInches->isChecked());
+  typeName(QStringLiteral("shed"));
+  w.btnNewProjectClick();
+  COM_BINREC blank;
+  BlankRecord(blank);
+  QFile inches(data.file(QStringLiteral("shed.dat")));
+  ASSERT_TRUE(inches.open(QIODevice::ReadOnly));
+  const QByteArray inchBytes = inches.readAll();
+  const RecordBytes expected = serialiseRecord(blank);
+  EXPECT_EQ(inchBytes, QByteArray(reinterpret_cast<const char*>(expected.data()),
+                                  static_cast<qsizetype>(expected.size())));
+
+  // The default set in the menu is stored and becomes the new project's unit.
+  w.miUnitMillimetres->trigger();
+  EXPECT_EQ(defaultUnit(), LengthUnit::Millimetres);
+  EXPECT_EQ(w.cbNewUnit->currentText(), QStringLiteral("Millimetres"));
+  EXPECT_FALSE(w.miUnitInches->isChecked());
+  typeName(QStringLiteral("workshop"));
+  w.btnNewProjectClick();
+  COM_BINREC metric;
+  BlankRecord(metric, LengthUnit::Millimetres);
+  COM_BINREC stored;
+  COM_BINFILE.open(data.file(QStringLiteral("workshop.dat")));
+  COM_BINFILE.load(stored);
+  COM_BINFILE.close();
+  EXPECT_EQ(stored, metric);
+  EXPECT_EQ(stored.unit, LengthUnit::Millimetres);
+
+  // One project in the other unit leaves the default as it is.
+  w.cbNewUnit->setCurrentIndex(w.cbNewUnit->findText(QStringLiteral("Inches")));
+  typeName(QStringLiteral("porch"));
+  w.btnNewProjectClick();
+  COM_BINFILE.open(data.file(QStringLiteral("porch.dat")));
+  COM_BINFILE.load(stored);
+  COM_BINFILE.close();
+  EXPECT_EQ(stored.unit, LengthUnit::Inches);
+  EXPECT_EQ(defaultUnit(), LengthUnit::Millimetres);
 }
 
 TEST_F(ProjectWindowTest, CreateRefusesBadNames) {

@@ -130,5 +130,33 @@ TEST(ThisAppName, FollowsTheExecutableName) {
   EXPECT_TRUE(ThisAppName().endsWith(QLatin1Char('\\')));
 }
 
+TEST_F(SettingsStoreTest, DefaultUnitFollowsTheLocaleUntilTheUserChooses) {
+  struct Case {
+    QLocale locale;
+    LengthUnit unit;
+  };
+  const Case cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), LengthUnit::Inches},
+                        {QLocale(QLocale::German, QLocale::Germany), LengthUnit::Millimetres},
+                        {QLocale(QLocale::French, QLocale::France), LengthUnit::Millimetres},
+                        {QLocale::c(), LengthUnit::Inches}};
+  for (const Case& c : cases)
+    EXPECT_EQ(localeUnit(c.locale), c.unit) << c.locale.name().toStdString();
+
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(defaultUnit(), LengthUnit::Millimetres);
+  // Reading alone leaves the store as it was.
+  EXPECT_FALSE(stored(QStringLiteral("Application/Unit")).isValid());
+  setDefaultUnit(LengthUnit::Inches);
+  EXPECT_EQ(stored(QStringLiteral("Application/Unit")).toString(), QStringLiteral("in"));
+  EXPECT_EQ(defaultUnit(), LengthUnit::Inches);
+  // Something that names no unit counts as no choice at all.
+  SetRegS(QStringLiteral("Application"), QStringLiteral("Unit"), QStringLiteral("furlongs"));
+  EXPECT_EQ(defaultUnit(), LengthUnit::Millimetres);
+  SetRegI(QStringLiteral("Application"), QStringLiteral("Unit"), 1);
+  EXPECT_EQ(defaultUnit(), LengthUnit::Millimetres);
+  QLocale::setDefault(before);
+}
+
 }  // namespace
 }  // namespace hm

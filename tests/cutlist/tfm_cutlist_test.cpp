@@ -336,6 +336,73 @@ TEST_F(CutListWindowTest, LeavingAnEditChecksAndStoresItsEntry) {
   }
 }
 
+TEST_F(CutListWindowTest, AMillimetreProjectTakesItsMeasurementsInMillimetres) {
+  COM_BINREC metric;
+  BlankRecord(metric, LengthUnit::Millimetres);
+  metric.COM_BINVALS[0] = {300, 250.5f};
+  openProject(metric);
+  Tfm_CutList& w = start();
+  EXPECT_EQ(w.lbUnit->text(), QStringLiteral("Unit: millimetres"));
+  EXPECT_EQ(test::accessibleName(w.lbUnit), QStringLiteral("Unit: millimetres"));
+  EXPECT_GT(w.lbUnit->x(), w.lbProject->geometry().right());
+  EXPECT_EQ(w.edBinThk->text(), QStringLiteral("12"));
+  // A decimal comma is taken where the edit's locale writes one; the record keeps a full stop.
+  w.edBinDeep->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  const QString zeroMessage = QStringLiteral("Cannot have a zero or null value - please try again");
+  const struct Case {
+    QLineEdit* edit;
+    std::string COM_BINREC::*field;
+    QString typed;
+    QString shows;
+    std::string stored;
+    QString message;
+  } cases[] = {
+      {w.edBinHigh,
+       &COM_BINREC::COM_BINHIGH,
+       QStringLiteral("150"),
+       QStringLiteral("150"),
+       "150",
+       {}},
+      {w.edBinDeep,
+       &COM_BINREC::COM_BINDEEP,
+       QStringLiteral("200,5"),
+       QStringLiteral("200.5"),
+       "200.5",
+       {}},
+      {w.edBinThk,
+       &COM_BINREC::COM_BINTHK,
+       QStringLiteral("1/2\""),
+       QStringLiteral("12.7"),
+       "12.7",
+       {}},
+      {w.edBinThk, &COM_BINREC::COM_BINTHK, QStringLiteral("12.55"), QStringLiteral("12.55"),
+       "12.7", QStringLiteral("Invalid Tape Measurement!")},
+      {w.edBinThk, &COM_BINREC::COM_BINTHK, QStringLiteral("1/2"), QStringLiteral("1/2"), "12.7",
+       QStringLiteral("Invalid Tape Measurement!")},
+      {w.edBinHigh, &COM_BINREC::COM_BINHIGH, QString(), QStringLiteral("0"), "150", zeroMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    fakes.dialogs.clear();
+    enter(c.edit, c.typed);
+    EXPECT_EQ(c.edit->text(), c.shows);
+    EXPECT_EQ(COM_BINDATA.*c.field, c.stored);
+    EXPECT_EQ(fakes.dialogs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    if (!c.message.isEmpty()) {
+      // Put right before going on, as the user must.
+      c.edit->setText(QString::fromStdString(c.stored));
+      QTest::keyClick(c.edit, Qt::Key_Tab);
+    }
+  }
+  EXPECT_EQ(COM_BINDATA.unit, LengthUnit::Millimetres);
+}
+
+TEST_F(CutListWindowTest, AnInchProjectSaysSo) {
+  openProject(exampleRecord());
+  Tfm_CutList& w = start();
+  EXPECT_EQ(w.lbUnit->text(), QStringLiteral("Unit: inches"));
+}
+
 TEST_F(CutListWindowTest, AMaterialTooLongForTheRecordIsRefusedWhenItIsLeft) {
   openProject(exampleRecord());
   Tfm_CutList& w = start();

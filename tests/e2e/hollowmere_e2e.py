@@ -610,7 +610,7 @@ def first_run_and_typical_road(s: Scenario):
     desk.shot("row-copied")
     s.close_with_window_manager(layout, "the layout window")
     expect_record(project, {0: [12, 12.5, 6], 1: [12, 12.5, 6]}, road)
-    desk.menu(main, "Down", "Down", "Down", "Return")  # File -> Exit, below Stock and Prices...
+    desk.menu(main, "Down", "Down", "Down", "Down", "Return")  # File -> Exit, below Default Unit
     app.wait_exit()
 
 
@@ -1223,11 +1223,97 @@ def start_window_manager(log):
     raise Failure("the window manager did not start")
 
 
+METRIC_BLANK_TEXTS = {"COM_BINMAT": "?", "COM_BINTHK": "12", "COM_BINHIGH": "100",
+                      "COM_BINDEEP": "150", "COM_DIVMAT": "", "COM_DIVTHK": "", "COM_BATMAT": "?",
+                      "COM_BATTHK": "12"}
+
+
+def millimetre_project(s: Scenario):
+    """A metric woodworker's road: the default unit set to millimetres, a project created in it,
+    a row typed in millimetres, the specification, the lists, the PDF read back."""
+    desk = s.desk
+    data = s.work / "bins"
+    data.mkdir()
+    project = data / "Workshop.dat"
+    store = s.home / ".config" / "Quorvale" / "Hollowmere.json"
+    store.parent.mkdir(parents=True)
+    store.write_text(json.dumps({"Application": {"Hints": 1, "Unit": "mm"},
+                                 "Data": {"Path": str(data)}}))
+
+    app = s.start()
+    main = s.main_window()
+    desk.answer_box(desk.wait_box())  # the folder holds no project yet
+    desk.click(main, *s.at(main, MAIN_ED_NEW_PROJ))
+    desk.type("Workshop")
+    desk.shot("metric-name-typed")
+    desk.click(main, *s.at(main, MAIN_BTN_NEW_PROJECT))
+    desk.answer_box(desk.wait_box())
+    expect_record(project, {}, METRIC_BLANK_TEXTS)
+    expect(project.read_bytes()[518:] == b"mm", "the new project is not marked as millimetres")
+
+    layout = s.open_layout(main)
+    desk.click(layout, *s.at(layout, LAYOUT_ED_VALUES))
+    desk.type("300, 250.5")
+    desk.click(layout, *s.at(layout, (18, LAYOUT_ROW_TOP + 17)))
+    poll("bar 0 to be drawn", lambda: s.bar_drawn(layout, 0, LONGEST_BAR), timeout=10)
+    desk.shot("metric-row-applied")
+
+    # The specification: 150 high, 200 deep, 12 mm birch ply (the thickness a new project has).
+    desk.click(layout, *s.at(layout, LAYOUT_BTN_CUT_LIST))
+    cut = s.window(CUTLIST_TITLE, *CUTLIST_CLIENT)
+    desk.click(cut, *s.at(cut, CUTLIST_ED_BIN_HIGH))
+    desk.keys("ctrl+a")
+    desk.type("150")
+    desk.keys("Tab", "ctrl+a")
+    desk.type("200")
+    desk.keys("Tab", "ctrl+a")
+    desk.type("Birch ply")
+    desk.keys("Tab")
+    desk.click(cut, *s.at(cut, CUTLIST_BTN_DO_CALCS))
+    texts = dict(METRIC_BLANK_TEXTS, COM_BINHIGH="150", COM_BINDEEP="200", COM_BINMAT="Birch ply")
+
+    def stored():
+        try:
+            expect_record(project, {0: [300, 250.5]}, texts)
+            return True
+        except Failure:
+            return False
+    poll("the calculation to store the record", stored, timeout=15)
+    expect(poll("the indicator", lambda: s.indicator(cut), timeout=10) == GREEN,
+           "the indicator is not green after the calculation")
+    desk.shot("metric-lists-calculated")
+
+    report = data / "Workshop.pdf"
+    desk.activate(cut)
+    desk.keys("ctrl+e")
+    dialog = desk.wait_window("Export PDF")
+    desk.accept_file_dialog(dialog, "the save dialog")
+    poll("the PDF", report.is_file, timeout=15)
+    text = re.sub(r"[ \t]+", " ", run(["pdftotext", "-layout", str(report), "-"]))
+    # Worked out by hand: sides H x (D - T), fronts H/2 x W, backs H x (W - 2T), bases
+    # (D - 2T) x (W - 2T).
+    for line in ("Workshop", "Bins Required", "4 @ 150 x 188", "1 @ 75 x 300", "1 @ 75 x 250.5",
+                 "1 @ 150 x 276", "1 @ 150 x 226.5", "1 @ 176 x 276", "1 @ 176 x 226.5"):
+        expect(line in text, f"the exported PDF lacks {line!r}:\n{text}")
+    # No size in inches: no fraction in a line of parts, no board 96 long.
+    for part in (line for line in text.splitlines() if " @ " in line):
+        expect("/" not in part and " x 96" not in part,
+               f"the exported PDF of a millimetre project shows inches: {part!r}")
+
+    desk.menu(cut, "Down", "Down", "Down", "Down", "Down", "Return")  # File -> Exit
+    desk.wait_gone(cut, "the cut-list window")
+    s.close_with_window_manager(layout, "the layout window")
+    expect_record(project, {0: [300, 250.5]}, texts)
+    expect(project.read_bytes()[518:] == b"mm", "the project lost its millimetre mark")
+    s.close_with_window_manager(main, "the project window")
+    app.wait_exit()
+
+
 SCENARIOS = {f.__name__: f for f in (first_run_and_typical_road, damaged_settings,
                                      project_replaced_while_open,
                                      update_work_folder_log_and_slow_installer,
                                      installed_user_guide, work_is_kept, two_copies_one_project,
-                                     screen_reader_and_keyboard)}
+                                     screen_reader_and_keyboard, millimetre_project)}
 
 
 def main():

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,40 @@ TEST(RowText, CleaningAndValuesAsTheApplyButtonTakesThem) {
     EXPECT_EQ(cleaned, c.cleaned) << c.typed;
     EXPECT_EQ(splitRowValues(cleaned), c.values) << c.typed;
   }
+}
+
+TEST(RowBars, MillimetreRowsAreListedInDecimalsAndAddedExactly) {
+  // 0.1 is no binary fraction: a float sum of ten of them would not be 1.
+  BinRows rows =
+      rowsOf({{300, 250.5f},
+              {},
+              {100.1f, 100.1f, 100.1f, 100.1f, 100.1f, 100.1f, 100.1f, 100.1f, 100.1f, 100.1f}});
+  rows[1] = {40, -5, std::numeric_limits<float>::quiet_NaN()};
+  const auto bars = computeRowBars(rows, 440.0f, LengthUnit::Millimetres);
+  EXPECT_EQ(bars[0].caption, "300, 250.5  (550.5)");
+  EXPECT_EQ(bars[1].caption, "40  (35)");
+  EXPECT_EQ(bars[2].caption,
+            "100.1, 100.1, 100.1, 100.1, 100.1, 100.1, 100.1, 100.1, 100.1, 100.1  (1001)");
+  EXPECT_EQ(bars[2].width, 420);
+  EXPECT_EQ(bars[0].width, static_cast<int>(440.0f / 1001.0f * 550.5f + 0.5f - 20.0f));
+  EXPECT_EQ(rowValuesText(rows[0], LengthUnit::Millimetres), "300, 250.5");
+  EXPECT_EQ(rowValuesText(rows[3], LengthUnit::Millimetres), "");
+  // The inch texts stay as they were.
+  EXPECT_EQ(computeRowBars(rowsOf({{300, 250.5f}}), 440.0f)[0].caption, "300, 250 1/2  (550 1/2)");
+}
+
+TEST(RowText, ADecimalCommaInAListOfMillimetresIsFound) {
+  struct Case {
+    std::string_view cleaned;
+    std::optional<std::string> found;
+  };
+  const Case cases[] = {
+      {"250,5", "250,5"},       {"300, 250,5", "250,5"},
+      {"12,5,300", "12,5"},     {"300,250.5", std::nullopt},  // the entry field's own form
+      {"300, 5", std::nullopt},                               // two widths
+      {"300,25", std::nullopt}, {"300, 250.5", std::nullopt},
+      {",5", std::nullopt},     {"", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(decimalCommaIn(c.cleaned), c.found) << c.cleaned;
 }
 
 }  // namespace

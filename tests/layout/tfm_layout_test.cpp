@@ -156,6 +156,100 @@ TEST_F(LayoutWindowTest, ApplyingARow) {
   }
 }
 
+TEST_F(LayoutWindowTest, AMillimetreProjectTakesAndShowsItsRowsInMillimetres) {
+  BlankRecord(stored, LengthUnit::Millimetres);
+  stored.COM_BINVALS[1] = {400};
+  writeProject();
+  Tfm_Layout& w = open();
+  EXPECT_EQ(w.lbUnit->text(), QStringLiteral("Unit: millimetres"));
+  EXPECT_EQ(test::accessibleName(w.lbUnit), QStringLiteral("Unit: millimetres"));
+  EXPECT_GT(w.lbUnit->x(), w.lbProject->geometry().right());
+  EXPECT_EQ(test::accessibleName(w.edValues),
+            QStringLiteral("Widths of a row of bins in millimetres, separated by commas"));
+  EXPECT_EQ(caption(1), QStringLiteral("400  (400)"));
+  struct Case {
+    QString typed;
+    std::array<float, 10> stored;  // row 0 afterwards
+    QString shown;                 // edValues afterwards
+    QString caption;               // bar 0 afterwards
+    QString message;               // the one message, if any
+  };
+  const QString comma = QStringLiteral(
+      "Widths in a row are separated by commas, so \"250,5\" is not read as one width: use a "
+      "full stop as the decimal point (250.5), or a blank after the comma for two widths.");
+  const Case cases[] = {
+      {QStringLiteral("300, 250.5"),
+       {300, 250.5f},
+       QStringLiteral("300, 250.5"),
+       QStringLiteral("300, 250.5  (550.5)"),
+       QString()},
+      {QStringLiteral("300,,150 mm, 0"),
+       {300, 150},
+       QStringLiteral("300, 150"),
+       QStringLiteral("300, 150  (450)"),
+       QString()},
+      // Inches with their mark are converted to the nearest 0.1 mm.
+      {QStringLiteral("12\", 6 1/2\""),
+       {304.8f, 165.1f},
+       QStringLiteral("304.8, 165.1"),
+       QStringLiteral("304.8, 165.1  (469.9)"),
+       QString()},
+      // Refused whole: the row and the entry stay as they were.
+      {QStringLiteral("300, 250,5"),
+       {304.8f, 165.1f},
+       QStringLiteral("300, 250,5"),
+       QStringLiteral("304.8, 165.1  (469.9)"),
+       comma},
+      {QStringLiteral("300, 12.55"),
+       {304.8f, 165.1f},
+       QStringLiteral("300, 12.55"),
+       QStringLiteral("304.8, 165.1  (469.9)"),
+       QStringLiteral("Invalid Tape Measurement!")},
+      {QStringLiteral("300, 12 1/2"),
+       {304.8f, 165.1f},
+       QStringLiteral("300, 12 1/2"),
+       QStringLiteral("304.8, 165.1  (469.9)"),
+       QStringLiteral("Invalid Tape Measurement!")},
+      {QStringLiteral("abc"),
+       {304.8f, 165.1f},
+       QStringLiteral("abc"),
+       QStringLiteral("304.8, 165.1  (469.9)"),
+       QStringLiteral("Invalid Tape Measurement!")},
+      {QString(), {}, QString(), QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    fakes.dialogs.clear();
+    apply(0, c.typed);
+    EXPECT_EQ(row(0), c.stored) << c.typed.toStdString();
+    EXPECT_EQ(w.edValues->text(), c.shown) << c.typed.toStdString();
+    EXPECT_EQ(caption(0), c.caption) << c.typed.toStdString();
+    EXPECT_EQ(fakes.dialogs.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message})
+        << c.typed.toStdString();
+  }
+  // A bar loads its row back as it applies again, unchanged.
+  apply(0, QStringLiteral("300, 5, 250.5"));
+  w.P[0]->clicked();
+  EXPECT_EQ(w.edValues->text(), QStringLiteral("300, 5, 250.5"));
+  apply(2, w.edValues->text());
+  EXPECT_EQ(row(2), row(0));
+  w.close();
+  ProjectFile file;
+  COM_BINREC written;
+  file.open(COM_PRJFILE);
+  file.load(written);
+  file.close();
+  EXPECT_EQ(written.unit, LengthUnit::Millimetres);
+  EXPECT_EQ(written.COM_BINVALS[2], (std::array<float, 10>{300, 5, 250.5f}));
+}
+
+TEST_F(LayoutWindowTest, AnInchProjectSaysSo) {
+  writeProject();
+  Tfm_Layout& w = open();
+  EXPECT_EQ(w.lbUnit->text(), QStringLiteral("Unit: inches"));
+  EXPECT_EQ(test::accessibleName(w.edValues),
+            QStringLiteral("Widths of a row of bins, separated by commas"));
+}
+
 TEST_F(LayoutWindowTest, ANonNumberOrTooManyLeaveTheRowTheBarAndTheFileAsTheyWere) {
   stored.COM_BINVALS[2] = {5, 5, 5};
   writeProject();
