@@ -219,25 +219,6 @@ void showList(QLabel* caption, QLineEdit* edit, const CutList& list) {
 
 std::string textOf(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-// A millimetre measurement as its edit takes it: decimal millimetres, with a decimal comma where
-// the edit's locale writes one, or inches with their mark; its normal form ("12.5") comes back.
-// A text that is no such length sets `error`, tells the user and comes back as typed.
-QString checkedMillimetres(QLineEdit* edit, bool& error) {
-  error = false;
-  const QString typed = edit->text();
-  if (typed.trimmed().isEmpty()) return QStringLiteral("0");  // as an empty inch measurement
-  const bool decimalComma = edit->locale().decimalPoint() == QStringLiteral(",");
-  const std::optional<Steps> steps =
-      readSteps(typed.trimmed().toStdString(), LengthUnit::Millimetres, decimalComma);
-  if (!steps || *steps < 0) {
-    error = true;
-    services().dialogs->message(QString::fromUtf8(
-        kInvalidMeasurement.data(), static_cast<qsizetype>(kInvalidMeasurement.size())));
-    return typed;
-  }
-  return QString::fromStdString(stepsText(*steps, LengthUnit::Millimetres));
-}
-
 // The text as the record keeps it: its first `room` bytes, never ending inside a character.
 std::string fitted(std::string text, std::size_t room) {
   if (text.size() <= room) return text;
@@ -536,7 +517,12 @@ void Tfm_CutList::FormActivate() {
   lbUnit->adjustSize();
   lbUnit->move(lbProject->geometry().right() + 16, lbProject->y());
   SetHints(miShow, miHide, hintDisplay());
-  bins_ = ShowBins(COM_BINDATA.COM_BINVALS);
+  // The measurement edits take the project's unit: a millimetre edit reads decimals, with a
+  // decimal comma where its locale writes one.
+  for (QLineEdit* measurement : {edBinHigh, edBinDeep, edBinThk, edDivThk, edBatThk}) {
+    setTapeUnit(measurement, COM_BINDATA.unit);
+  }
+  bins_ = ShowBins(COM_BINDATA.COM_BINVALS, COM_BINDATA.unit);
   QStringList quantities;
   QStringList widths;
   for (const BinEntry& entry : bins_) {
@@ -595,11 +581,7 @@ void Tfm_CutList::storeEntry(const QString& entry, std::string COM_BINREC::*fiel
 
 void Tfm_CutList::measurementExit(QLineEdit* edit, std::string COM_BINREC::*field,
                                   bool zeroRefused) {
-  if (COM_BINDATA.unit == LengthUnit::Millimetres) {
-    edit->setText(checkedMillimetres(edit, COM_TAPEERROR));
-  } else {
-    edit->setText(EditTape(edit, COM_TAPEERROR));
-  }
+  edit->setText(EditTape(edit, COM_TAPEERROR));
   if (COM_TAPEERROR) {
     focusEdit(edit);  // EditTape has told the user
     return;

@@ -4,14 +4,17 @@
 #include "cutlist/tfm_cutlist.h"
 #include "measure/edit_tape.h"
 #include "measure/tape.h"
+#include "parts/convert_project.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/services.h"
 #include "row_bars.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -137,6 +140,12 @@ Tfm_Layout::Tfm_Layout()
   connect(btnCutList, &QPushButton::clicked, this,
           [this] { guarded([this] { btnCutListClick(); }); });
 
+  // Converting is a command of its own, above Exit, never a side effect of anything else.
+  miConvert = new QAction(QStringLiteral("Convert to Millimetres..."), this);
+  miConvert->setObjectName(QStringLiteral("miConvert"));
+  miFile->insertAction(miExit, miConvert);
+  connect(miConvert, &QAction::triggered, this, [this] { guarded([this] { miConvertClick(); }); });
+
   guarded([this] { FormCreate(); });
 }
 
@@ -225,6 +234,9 @@ void Tfm_Layout::showUnit() {
   lbUnit->setAccessibleName(lbUnit->text());
   lbUnit->adjustSize();
   lbUnit->move(lbProject->geometry().right() + 16, 4);
+  miConvert->setText(COM_BINDATA.unit == LengthUnit::Millimetres
+                         ? QStringLiteral("Convert to Inches...")
+                         : QStringLiteral("Convert to Millimetres..."));
   edValues->setAccessibleName(
       COM_BINDATA.unit == LengthUnit::Millimetres
           ? QStringLiteral("Widths of a row of bins in millimetres, separated by commas")
@@ -375,6 +387,37 @@ void Tfm_Layout::applyMillimetres(int row, const std::string& cleaned,
   COM_BINDATA.COM_BINVALS[static_cast<std::size_t>(row)] = widths;
   edValues->setText(QString::fromStdString(rowValuesText(widths, LengthUnit::Millimetres)));
   AdjustPanels();
+}
+
+void Tfm_Layout::miConvertClick() {
+  if (!FileIsOpen || readFailed_) return;  // nothing of this project to convert
+  const bool toMetric = COM_BINDATA.unit == LengthUnit::Inches;
+  const LengthUnit to = toMetric ? LengthUnit::Millimetres : LengthUnit::Inches;
+  if (const auto problem = conversionProblem(COM_BINDATA, to)) {
+    services().dialogs->message(QString::fromStdString(*problem));
+    return;
+  }
+  const QString question =
+      toMetric ? QStringLiteral(
+                     "Convert the project %1 to millimetres?\r\n\r\nEvery width "
+                     "and measurement is rounded to the nearest 0.1 mm, and the "
+                     "project is saved in millimetres.")
+               : QStringLiteral(
+                     "Convert the project %1 to inches?\r\n\r\nEvery width and "
+                     "measurement is rounded to the nearest 1/64, and the project is "
+                     "saved in inches.");
+  // Enter answers No: the rounding cannot be undone by converting back.
+  if (!services().dialogs->confirm(question.arg(COM_PRJNAME), /*defaultNo=*/true)) return;
+  const COM_BINREC converted = convertProject(COM_BINDATA, to);
+  // Saved before it is shown: a failure leaves the project in memory and on disk as it was.
+  COM_BINFILE.store(converted);
+  COM_BINDATA = converted;
+  edValues->clear();
+  showUnit();
+  AdjustPanels();
+  services().dialogs->message(toMetric ? QStringLiteral("The project is now in millimetres.")
+                                       : QStringLiteral("The project is now in inches."));
+  edValues->setFocus();
 }
 
 void Tfm_Layout::PanelClick(int row) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -39,6 +40,9 @@ class Tfm_Layout : public WorkWindow {
   void ApplyClick(int row);
   void PanelClick(int row);
   void btnCutListClick();
+  // File > Convert to Millimetres... (or to Inches...): the open project in the other unit, after
+  // asking, saved at once.
+  void miConvertClick();
   void AdjustPanels();
   // The whole caption of a row's bar; the bar itself may show it shortened.
   QString rowCaption(int row) const { return captions_.at(static_cast<std::size_t>(row)); }
@@ -57,6 +61,7 @@ class Tfm_Layout : public WorkWindow {
   std::array<PanelButton*, 10> P{};
   QWidget* pWarn = nullptr;
   QPushButton* btnCutList = nullptr;
+  QAction* miConvert = nullptr;
 
  protected:
   // An activation that cannot open or read the project file closes the window without writing.

@@ -11,13 +11,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QMenuBar>
-#include <QTest>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,59 @@ TEST_F(LayoutWindowTest, AMillimetreProjectTakesAndShowsItsRowsInMillimetres) {
   file.close();
   EXPECT_EQ(written.unit, LengthUnit::Millimetres);
   EXPECT_EQ(written.COM_BINVALS[2], (std::array<float, 10>{300, 5, 250.5f}));
+}
+
+TEST_F(LayoutWindowTest, ConvertingAsksFirstThenSavesTheProjectInTheOtherUnit) {
+  stored.COM_BINVALS[0] = {12, 12.5f};
+  writeProject();
+  Tfm_Layout& w = open();
+  apply(1, QStringLiteral("3/64"));  // not saved yet: converted and saved with the rest
+  EXPECT_EQ(w.miConvert->text(), QStringLiteral("Convert to Millimetres..."));
+  EXPECT_TRUE(w.miFile->actions().indexOf(w.miConvert) < w.miFile->actions().indexOf(w.miExit));
+  const QByteArray before = data.read(QStringLiteral("wall.dat"));
+
+  fakes.dialogs.confirmAnswers.push_back(false);
+  w.miConvert->trigger();
+  ASSERT_EQ(fakes.dialogs.shown.size(), 1u);
+  EXPECT_TRUE(fakes.dialogs.shown[0].text.startsWith(
+      QStringLiteral("Convert the project wall to millimetres?")));
+  EXPECT_TRUE(fakes.dialogs.shown[0].defaultNo);
+  EXPECT_EQ(COM_BINDATA.unit, LengthUnit::Inches);
+  EXPECT_EQ(data.read(QStringLiteral("wall.dat")), before);
+
+  // A project that cannot be saved stays as it was, in memory too.
+  {
+    test::WritesFail full;
+    fakes.dialogs.clear();
+    fakes.dialogs.confirmAnswers.push_back(true);
+    w.miConvert->trigger();
+    EXPECT_EQ(fakes.dialogs.shown.back().kind, QStringLiteral("error"));
+    EXPECT_EQ(COM_BINDATA.unit, LengthUnit::Inches);
+    EXPECT_EQ(caption(0), QStringLiteral("12, 12 1/2  (24 1/2)"));
+  }
+
+  fakes.dialogs.clear();
+  fakes.dialogs.confirmAnswers.push_back(true);
+  w.miConvert->trigger();
+  EXPECT_EQ(fakes.dialogs.texts().last(), QStringLiteral("The project is now in millimetres."));
+  EXPECT_EQ(COM_BINDATA.unit, LengthUnit::Millimetres);
+  EXPECT_EQ(caption(0), QStringLiteral("304.8, 317.5  (622.3)"));
+  EXPECT_EQ(caption(1), QStringLiteral("1.2  (1.2)"));
+  EXPECT_EQ(w.lbUnit->text(), QStringLiteral("Unit: millimetres"));
+  EXPECT_EQ(w.miConvert->text(), QStringLiteral("Convert to Inches..."));
+  EXPECT_EQ(COM_BINDATA.COM_BINHIGH, "101.6");
+  const QByteArray metric = data.read(QStringLiteral("wall.dat"));
+  EXPECT_EQ(metric.mid(518, 2), QByteArray("mm"));
+  EXPECT_EQ(floatAt(metric, 4), 317.5f);
+  EXPECT_EQ(floatAt(metric, 40), 1.2f);
+
+  // And back: whole 64ths come back as they were.
+  fakes.dialogs.confirmAnswers.push_back(true);
+  w.miConvert->trigger();
+  EXPECT_EQ(COM_BINDATA.unit, LengthUnit::Inches);
+  EXPECT_EQ(caption(0), QStringLiteral("12, 12 1/2  (24 1/2)"));
+  EXPECT_EQ(caption(1), QStringLiteral(" 3/64  ( 3/64)"));
+  EXPECT_EQ(data.read(QStringLiteral("wall.dat")).mid(518, 2), QByteArray(2, '\0'));
 }
 
 TEST_F(LayoutWindowTest, AnInchProjectSaysSo) {
