@@ -395,6 +395,25 @@ TEST_F(CutListWindowTest, AMillimetreProjectTakesItsMeasurementsInMillimetres) {
     }
   }
   EXPECT_EQ(COM_BINDATA.unit, LengthUnit::Millimetres);
+
+  // The lists of bins 150 high, 200 deep of 12 thick material, worked out by hand.
+  enter(w.edBinMat, QStringLiteral("Birch ply"));
+  enter(w.edBinThk, QStringLiteral("12"));
+  enter(w.edBinDeep, QStringLiteral("200"));
+  calculate();
+  EXPECT_EQ(w.meWidth->toPlainText(), QStringLiteral("250.5\n300"));
+  EXPECT_EQ(w.edSide->text(), QStringLiteral("4 @ 150 x 188"));
+  EXPECT_EQ(w.meFront->toPlainText(), QStringLiteral("1 @ 75 x 250.5\n1 @ 75 x 300"));
+  EXPECT_EQ(w.meBack->toPlainText(), QStringLiteral("1 @ 150 x 226.5\n1 @ 150 x 276"));
+  EXPECT_EQ(w.meBase->toPlainText(), QStringLiteral("1 @ 176 x 226.5\n1 @ 176 x 276"));
+  EXPECT_EQ(indicator(), kGreen);
+  COM_BINREC saved;
+  ProjectFile file;
+  file.open(COM_PRJFILE);
+  file.load(saved);
+  file.close();
+  EXPECT_EQ(saved.unit, LengthUnit::Millimetres);
+  EXPECT_EQ(saved.COM_BINDEEP, "200");
 }
 
 TEST_F(CutListWindowTest, AnInchProjectSaysSo) {
