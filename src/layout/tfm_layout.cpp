@@ -412,7 +412,7 @@ void Tfm_Layout::miConvertClick() {
   // Saved before it is shown: a failure leaves the project in memory and on disk as it was.
   COM_BINFILE.store(converted);
   COM_BINDATA = converted;
-  edValues->clear();
+  // What is typed in the entry field stays as typed; it is read in the new unit when applied.
   showUnit();
   AdjustPanels();
   services().dialogs->message(toMetric ? QStringLiteral("The project is now in millimetres.")

@@ -274,8 +274,10 @@ TEST_F(LayoutWindowTest, ConvertingAsksFirstThenSavesTheProjectInTheOtherUnit) {
 
   fakes.dialogs.clear();
   fakes.dialogs.confirmAnswers.push_back(true);
+  w.edValues->setText(QStringLiteral("300, 250.5"));  // typed, not applied: kept as typed
   w.miConvert->trigger();
   EXPECT_EQ(fakes.dialogs.texts().last(), QStringLiteral("The project is now in millimetres."));
+  EXPECT_EQ(w.edValues->text(), QStringLiteral("300, 250.5"));
   EXPECT_EQ(COM_BINDATA.unit, LengthUnit::Millimetres);
   EXPECT_EQ(caption(0), QStringLiteral("304.8, 317.5  (622.3)"));
   EXPECT_EQ(caption(1), QStringLiteral("1.2  (1.2)"));
