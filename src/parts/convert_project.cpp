@@ -101,10 +101,10 @@ std::optional<Steps> measurementSteps(std::string_view text, LengthUnit from, Le
 
 std::optional<std::string> conversionProblem(const COM_BINREC& record, LengthUnit to) {
   if (record.unit == to) return std::nullopt;
-  for (const auto& [field, spec] : kMeasurements) {
+  for (const auto& [field, label] : kMeasurements) {
     const std::string converted = convertedMeasurement(record.*field, record.unit, to);
     if (converted.size() > kMeasurementRoom) {
-      return std::string(specFieldLabel(spec)) + " would be " + converted + " in " +
+      return std::string(specFieldLabel(label)) + " would be " + converted + " in " +
              std::string(unitName(to)) + ", too long to be saved (at most " +
              std::to_string(kMeasurementRoom) + " characters): shorten it first.";
     }
@@ -119,7 +119,7 @@ COM_BINREC convertProject(const COM_BINREC& record, LengthUnit to) {
   for (auto& row : converted.COM_BINVALS) {
     for (float& w : row) w = convertWidth(w, record.unit, to);
   }
-  for (const auto& [field, spec] : kMeasurements) {
+  for (const auto& [field, label] : kMeasurements) {
     converted.*field = convertedMeasurement(record.*field, record.unit, to);
   }
   converted.unit = to;
