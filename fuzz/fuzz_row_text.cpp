@@ -68,6 +68,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HM_FUZZ_CHECK(oracle.values[static_cast<qsizetype>(i)].toStdString() == values[i], values[i]);
   }
 
+  // The same text in a millimetre project: a row refused for a decimal comma or a bad value, or
+  // read whole; what the field then shows reads back as the same bins and is never taken for a
+  // decimal comma; the bars are safe.
+  if (!decimalCommaIn(cleaned)) {
+    if (const auto metric = millimetreRow(values)) {
+      std::array<float, 10> metricBins{};
+      std::size_t m = 0;
+      for (float w : *metric) {
+        if (w > 0.0f) metricBins[m++] = w;
+      }
+      const std::string metricShown = rowValuesText(*metric, LengthUnit::Millimetres);
+      const std::string metricCleaned = cleanRowText(metricShown);
+      HM_FUZZ_CHECK(!decimalCommaIn(metricCleaned), metricShown);
+      const auto metricAgain = millimetreRow(splitRowValues(metricCleaned));
+      HM_FUZZ_CHECK(metricAgain && *metricAgain == metricBins, metricShown);
+      HM_FUZZ_CHECK(rowValuesText(*metricAgain, LengthUnit::Millimetres) == metricShown,
+                    metricShown);
+      BinRows metricRows{};
+      metricRows[0] = *metric;
+      for (const RowBar& bar : computeRowBars(metricRows, 440.0f, LengthUnit::Millimetres)) {
+        HM_FUZZ_CHECK(bar.width >= 0 && bar.width <= 100000, bar.caption);
+      }
+    }
+  }
+
   // Applied as the window does it; a value that is not a number ends the apply there.
   std::array<float, 10> row{};
   try {

@@ -129,6 +129,18 @@ std::string rowValuesText(const std::array<float, 10>& row, LengthUnit unit) {
   return text;
 }
 
+std::optional<std::array<float, 10>> millimetreRow(const std::vector<std::string>& values) {
+  if (values.size() > kRowBins) return std::nullopt;
+  std::array<float, 10> widths{};
+  for (std::size_t column = 0; column < values.size(); ++column) {
+    if (values[column].empty()) continue;
+    const std::optional<Steps> steps = readSteps(values[column], LengthUnit::Millimetres);
+    if (!steps || *steps < 0) return std::nullopt;
+    widths[column] = widthValue(*steps, LengthUnit::Millimetres);
+  }
+  return widths;
+}
+
 std::optional<std::string> decimalCommaIn(std::string_view cleaned) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   for (std::size_t i = 1; i + 1 < cleaned.size(); ++i) {

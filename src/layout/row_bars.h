@@ -39,6 +39,12 @@ std::array<RowBar, 10> computeRowBars(const BinRows& rows, float maxBar,
 // widths (see decimalCommaIn).
 std::string rowValuesText(const std::array<float, 10>& row, LengthUnit unit = LengthUnit::Inches);
 
+// A row of a millimetre project as its apply button reads the values (splitRowValues): each a
+// decimal number of millimetres, or inches with their mark, to the nearest 0.1 mm, as the record
+// keeps widths; an empty value is an empty place. Nothing when a value is no such length or is
+// negative, or when there are more values than a row holds.
+std::optional<std::array<float, 10>> millimetreRow(const std::vector<std::string>& values);
+
 // Where a cleaned row of millimetres seems to hold a decimal comma: "250,5", a comma between
 // digits followed by a single digit and nothing more of that value. Widths in a row are
 // separated by commas, so such a text is refused rather than read as 250 and 5; "250, 5" is two

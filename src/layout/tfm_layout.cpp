@@ -373,19 +373,14 @@ void Tfm_Layout::applyMillimetres(int row, const std::string& cleaned,
   }
   // Every value is read before the row changes: a bad one leaves the row and the entry as they
   // were, so the user corrects it where it stands.
-  std::array<float, 10> widths{};
-  for (std::size_t column = 0; column < values.size(); ++column) {
-    if (values[column].empty()) continue;  // an empty place, as in inches
-    const std::optional<Steps> steps = readSteps(values[column], LengthUnit::Millimetres);
-    if (!steps || *steps < 0) {
-      services().dialogs->message(QStringLiteral("Invalid Tape Measurement!"));
-      edValues->setFocus();
-      return;
-    }
-    widths[column] = widthValue(*steps, LengthUnit::Millimetres);
+  const std::optional<std::array<float, 10>> widths = millimetreRow(values);
+  if (!widths) {
+    services().dialogs->message(QStringLiteral("Invalid Tape Measurement!"));
+    edValues->setFocus();
+    return;
   }
-  COM_BINDATA.COM_BINVALS[static_cast<std::size_t>(row)] = widths;
-  edValues->setText(QString::fromStdString(rowValuesText(widths, LengthUnit::Millimetres)));
+  COM_BINDATA.COM_BINVALS[static_cast<std::size_t>(row)] = *widths;
+  edValues->setText(QString::fromStdString(rowValuesText(*widths, LengthUnit::Millimetres)));
   AdjustPanels();
 }
 
