@@ -184,18 +184,18 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   btnStockPrices->setAccessibleDescription(lbSheetSizes->text());
   connect(btnStockPrices, &QPushButton::clicked, this,
           [this] { guarded([this] { btnStockPricesClick(); }); });
-  auto* settingsRow = new QGridLayout;
-  settingsRow->addWidget(lbSheetSizes, 0, 0, 1, 4);
-  settingsRow->addWidget(btnStockPrices, 0, 4);
-  int at = 0;
+  auto* sizesRow = new QHBoxLayout;
+  sizesRow->addWidget(lbSheetSizes, 1);
+  sizesRow->addWidget(btnStockPrices);
+  auto* sawRow = new QHBoxLayout;
   for (const auto& [label, e] : {std::pair{"&Kerf:", edKerf}, std::pair{"&Trim:", edTrim}}) {
     auto* l = new QLabel(QString::fromLatin1(label), this);
     l->setBuddy(e);
-    settingsRow->addWidget(l, 1, at * 2);
-    settingsRow->addWidget(e, 1, at * 2 + 1);
-    ++at;
+    sawRow->addWidget(l);
+    sawRow->addWidget(e);
+    sawRow->addSpacing(12);
   }
-  settingsRow->setColumnStretch(3, 1);
+  sawRow->addStretch(1);
 
   lbSummary = new QLabel(this);
   lbSummary->setObjectName(QStringLiteral("lbSummary"));
@@ -215,7 +215,8 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   buttons->addStretch();
   buttons->addWidget(btnClose);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(settingsRow);
+  layout->addLayout(sizesRow);
+  layout->addLayout(sawRow);
   layout->addWidget(grainBox);
   layout->addWidget(lbSummary);
   layout->addWidget(sbSheets, 1);

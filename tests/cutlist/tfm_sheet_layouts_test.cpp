@@ -189,6 +189,10 @@ TEST_F(SheetLayoutsWindowTest, LaysOutTheSizesBoughtAndFollowsStockAndPrices) {
 TEST_F(SheetLayoutsWindowTest, PictureForTheReadme) {
   const QByteArray shot = qgetenv("HOLLOWMERE_SHOT");
   if (shot.isEmpty()) GTEST_SKIP() << "HOLLOWMERE_SHOT not set";
+  // The pine bought in 24 x 24 sheets, everything else in 96 x 48.
+  StockCatalogue shop = defaultCatalogue();
+  shop.materials.push_back({"1/2 Pine", {{24 * 64, 24 * 64, 800}}});
+  saveCatalogue(shop);
   Tfm_SheetLayouts picture(exampleLists());
   picture.resize(900, 700);
   picture.show();
