@@ -5,10 +5,10 @@
 #include "core/settings_store.h"
 #include "cutlist/tfm_cutlist.h"
 #include "cutlist/tfm_stock_prices.h"
-#include "report/cutlist_report.h"
 #include "layout/row_bars.h"
 #include "layout/tfm_layout.h"
 #include "platform/services.h"
+#include "report/cutlist_report.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -159,7 +159,8 @@ void BM_StockPricesEntry100Bins(benchmark::State& state) {
     lists.emplace_back(part.name, part.list);
   }
   hm::StockCatalogue shop;
-  shop.materials = {{"", {{96 * 64, 48 * 64, 5500}, {60 * 64, 60 * 64, 4200}, {48 * 64, 48 * 64, 3100}}}};
+  shop.materials = {
+      {"", {{96 * 64, 48 * 64, 5500}, {60 * 64, 60 * 64, 4200}, {48 * 64, 48 * 64, 3100}}}};
   shop.boards = {{96 * 64, 725}, {120 * 64, 899}, {144 * 64, 1050}};
   hm::saveCatalogue(shop);
   hm::Tfm_StockPrices window(lists);
@@ -168,7 +169,8 @@ void BM_StockPricesEntry100Bins(benchmark::State& state) {
   bool dearer = false;
   for (auto _ : state) {
     dearer = !dearer;
-    window.tbSheets->item(0, 3)->setText(dearer ? QStringLiteral("56.00") : QStringLiteral("55.00"));
+    window.tbSheets->item(0, 3)->setText(dearer ? QStringLiteral("56.00")
+                                                : QStringLiteral("55.00"));
   }
 }
 BENCHMARK(BM_StockPricesEntry100Bins)->Unit(benchmark::kMillisecond);

@@ -253,8 +253,8 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
     out << "], \"layouts\": [";
     for (std::size_t s = 0; s < ms.plan.sheets.size(); ++s) {
       const SheetStock own = sheetStockOf(ms, s, report.stock);
-      out << (s ? ",\n      " : "\n      ")
-          << "{\"length\": " << unitsJson(own.length) << ", \"width\": " << unitsJson(own.width)
+      out << (s ? ",\n      " : "\n      ") << "{\"length\": " << unitsJson(own.length)
+          << ", \"width\": " << unitsJson(own.width)
           << ", \"used\": " << jsonString(sheetUseText(ms, s, report.stock)) << ", \"parts\": [";
       const auto& parts = ms.plan.sheets[s].parts;
       const std::vector<std::string> labels = sheetLabels(ms, s);
@@ -342,9 +342,9 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
   std::vector<NamedCutList> lists;
   for (const ReportPart& part : report.parts) lists.emplace_back(part.name, part.list);
   // One layout per material: the one bought is the one drawn.
-  report.purchase = planPurchase(lists, purchase.catalogue,
-                                 SawSettings{stock.kerf, stock.trim, stock.rotate}, purchase.grain,
-                                 purchase.studSpacing);
+  report.purchase =
+      planPurchase(lists, purchase.catalogue, SawSettings{stock.kerf, stock.trim, stock.rotate},
+                   purchase.grain, purchase.studSpacing);
   report.sheets = boughtSheets(*report.purchase);
   return report;
 }

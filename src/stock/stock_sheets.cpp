@@ -282,9 +282,9 @@ std::vector<std::pair<SheetSize, std::size_t>> sizesLaidOut(const MaterialSheets
     return counted;
   }
   for (std::size_t i = 0; i < sheets.sizes.size(); ++i) {
-    const auto n = static_cast<std::size_t>(
-        std::count_if(sheets.plan.sheets.begin(), sheets.plan.sheets.end(),
-                      [i](const SheetLayout& l) { return l.size == i; }));
+    const auto n =
+        static_cast<std::size_t>(std::count_if(sheets.plan.sheets.begin(), sheets.plan.sheets.end(),
+                                               [i](const SheetLayout& l) { return l.size == i; }));
     if (n > 0) counted.emplace_back(sheets.sizes[i], n);
   }
   return counted;
@@ -295,7 +295,8 @@ std::vector<std::pair<SheetSize, std::size_t>> sizesLaidOut(const MaterialSheets
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock) {
   const std::size_t n = sheets.plan.sheets.size();
   const auto counted = sizesLaidOut(sheets, stock);
-  std::string heading = sheets.material + ": " + std::to_string(n) + (n == 1 ? " sheet" : " sheets");
+  std::string heading =
+      sheets.material + ": " + std::to_string(n) + (n == 1 ? " sheet" : " sheets");
   if (counted.size() > 1) {
     for (std::size_t i = 0; i < counted.size(); ++i) {
       heading += (i ? ", " : ": ") + std::to_string(counted[i].second) + " of " +
@@ -358,7 +359,9 @@ std::string sheetSettingsLine(const SheetStock& stock, const std::vector<Materia
   if (sizes.empty()) sizes.emplace_back(stock.length, stock.width);
   std::string line = sizes.size() == 1 ? "Sheet " : "Sheets ";
   for (std::size_t i = 0; i < sizes.size(); ++i) {
-    line += (i == 0 ? "" : i + 1 == sizes.size() ? " and " : ", ") +
+    line += (i == 0                  ? ""
+             : i + 1 == sizes.size() ? " and "
+                                     : ", ") +
             sizeText(sizes[i].first, sizes[i].second);
   }
   line += ", kerf " + tapeText(stock.kerf) + ", trim " + tapeText(stock.trim) + "; ";

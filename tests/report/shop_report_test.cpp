@@ -467,9 +467,8 @@ TEST_F(ShopReportPdf, TwoSizesBoughtAreTheSheetsOfTheReport) {
   ShopReport report;
   report.projectName = "Two sizes";
   report.lists.stock = sheetStock(SheetSettings{});
-  report.lists.parts = {
-      {"Side", CutList{"Sides:", "1/2 Birch ply", {CutLine{"2", "90", "40"}}}},
-      {"Base", CutList{"Bases:", "1/2 Birch ply", {CutLine{"1", "50", "50"}}}}};
+  report.lists.parts = {{"Side", CutList{"Sides:", "1/2 Birch ply", {CutLine{"2", "90", "40"}}}},
+                        {"Base", CutList{"Bases:", "1/2 Birch ply", {CutLine{"1", "50", "50"}}}}};
   PurchaseSettings prices;
   prices.catalogue.materials = {{"", {{96 * 64, 48 * 64, 5000}, {60 * 64, 60 * 64, 4250}}}};
   report.lists.purchase = purchaseOf(report.lists, prices);
@@ -490,8 +489,7 @@ TEST_F(ShopReportPdf, TwoSizesBoughtAreTheSheetsOfTheReport) {
       << text.str();
   std::ostringstream json;
   writeJsonReport(report.lists, json);
-  EXPECT_NE(json.str().find("{\"length\": 60, \"width\": 60, \"used\": \"69%\""),
-            std::string::npos)
+  EXPECT_NE(json.str().find("{\"length\": 60, \"width\": 60, \"used\": \"69%\""), std::string::npos)
       << json.str();
 
   ASSERT_EQ(writeReportPdf(pdf(), report, Paper::Letter), std::nullopt);

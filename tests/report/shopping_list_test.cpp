@@ -4,8 +4,8 @@
 #include "support/example_record.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
@@ -189,8 +189,8 @@ TEST_F(ShoppingListCommand, TheSheetsLaidOutAreTheSheetsBought) {
     }
   }
   int quantity = 0;
-  for (const QJsonValue line : doc.object()[QStringLiteral("purchase")][QStringLiteral("lines")]
-                                   .toArray()) {
+  for (const QJsonValue line :
+       doc.object()[QStringLiteral("purchase")][QStringLiteral("lines")].toArray()) {
     if (line[QStringLiteral("kind")].toString() == QStringLiteral("sheet")) {
       quantity += line[QStringLiteral("quantity")].toInt();
     }
