@@ -102,6 +102,8 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
       y += kMargin / 2;
       line(kMargin,
            QStringLiteral("Sheet %1 of %2").arg(s + 1).arg(m.plan.sheets.size()) +
+               (sheetSizeText(m, s).empty() ? QString()
+                                            : QStringLiteral(", ") + text(sheetSizeText(m, s))) +
                QStringLiteral(" \u2013 ") + text(sheetUseText(m, s, stock_)) +
                QStringLiteral(" used"),
            bold);

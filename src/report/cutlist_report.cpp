@@ -155,7 +155,9 @@ void writeSheetsText(const CutListReport& report, std::ostream& out) {
     out << printable(sheetHeading(m, report.stock)) << ", " << materialUseText(m, report.stock)
         << " used\n";
     for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
-      out << "Sheet " << s + 1 << ", " << sheetUseText(m, s, report.stock) << " used\n";
+      const std::string size = sheetSizeText(m, s);
+      out << "Sheet " << s + 1 << ", " << (size.empty() ? "" : size + ", ")
+          << sheetUseText(m, s, report.stock) << " used\n";
       for (const std::string& line : sheetPartLines(m, s)) out << printable(line) << '\n';
       for (const CutStep& step : cutSteps(sheetCuts(m, s, report.stock))) {
         out << step.line() << '\n';

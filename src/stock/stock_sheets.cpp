@@ -320,6 +320,15 @@ std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock) 
   return heading;
 }
 
+std::string sheetSizeText(const MaterialSheets& sheets, std::size_t index) {
+  if (index >= sheets.plan.sheets.size()) return "";
+  const std::size_t size = sheets.plan.sheets[index].size;
+  const bool mixed = std::any_of(sheets.plan.sheets.begin(), sheets.plan.sheets.end(),
+                                 [size](const SheetLayout& l) { return l.size != size; });
+  if (!mixed || size >= sheets.sizes.size()) return "";
+  return sizeText(sheets.sizes[size].length, sheets.sizes[size].width);
+}
+
 namespace {
 
 // Areas of many large parts overflow 64 bits.

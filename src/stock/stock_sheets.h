@@ -111,6 +111,10 @@ std::vector<std::string> tooLargeLines(const MaterialSheets& sheets);
 // more sheets may cost less).
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock);
 
+// The size of sheet `index` for its own heading ("60 x 60") where the material's sheets are of
+// more than one size; "" where they are all of one, which the material's heading names.
+std::string sheetSizeText(const MaterialSheets& sheets, std::size_t index);
+
 // What the layouts assumed: "Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain".
 // Parts that keep their grain while others turn are named ("... except Side, Back"). Where the
 // materials have sizes of their own, the sizes laid out are named ("Sheets 96 x 48 and 60 x 60,

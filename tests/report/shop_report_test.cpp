@@ -487,6 +487,7 @@ TEST_F(ShopReportPdf, TwoSizesBoughtAreTheSheetsOfTheReport) {
                             "1/2 Birch ply: 3 sheets: 2 of 96 x 48, 1 of 60 x 60, 75% used\n"),
             std::string::npos)
       << text.str();
+  EXPECT_NE(text.str().find(", 60 x 60, 69% used\nBase: 1 @ 50 x 50 - A"), std::string::npos);
   std::ostringstream json;
   writeJsonReport(report.lists, json);
   EXPECT_NE(json.str().find("{\"length\": 60, \"width\": 60, \"used\": \"69%\""), std::string::npos)
@@ -499,8 +500,10 @@ TEST_F(ShopReportPdf, TwoSizesBoughtAreTheSheetsOfTheReport) {
   const QString pages = pdfText(QString::fromStdString(pdf()));
   EXPECT_TRUE(pages.contains(QStringLiteral("1/2 Birch ply: 3 sheets: 2 of 96 x 48, 1 of 60 x 60")))
       << pages.toStdString();
-  EXPECT_EQ(pages.count(QRegularExpression(QStringLiteral("sheet \\d of 3 . 78% used"))), 2);
-  EXPECT_EQ(pages.count(QRegularExpression(QStringLiteral("sheet \\d of 3 . 69% used"))), 1);
+  EXPECT_EQ(pages.count(QRegularExpression(QStringLiteral("sheet \\d of 3, 96 x 48 . 78% used"))),
+            2);
+  EXPECT_EQ(pages.count(QRegularExpression(QStringLiteral("sheet \\d of 3, 60 x 60 . 69% used"))),
+            1);
   EXPECT_TRUE(pages.contains(QStringLiteral("cuts: 60 x 9 7/8, 9 7/8 x 50")));  // "Offcuts"
   EXPECT_TRUE(pages.contains(QStringLiteral("1/2 Birch ply: 2 x 96 x 48 @ ")));
 }

@@ -229,6 +229,7 @@ TEST(BoughtSheets, EachSheetIsLaidOutDrawnAndCountedAtTheSizeBought) {
     EXPECT_EQ(std::pair(own.length, own.width),
               base ? std::pair(in(60), in(60)) : std::pair(in(96), in(48)));
     EXPECT_EQ(own.kerf, 8);
+    EXPECT_EQ(sheetSizeText(ply, s), base ? "60 x 60" : "96 x 48");
     // 2500 of 3600 on the base's sheet, 3600 of 4608 on each side's.
     EXPECT_EQ(sheetUseText(ply, s, stock), base ? "69%" : "78%");
     for (const SheetCut& cut : sheetCuts(ply, s, stock)) {
@@ -242,6 +243,7 @@ TEST(BoughtSheets, EachSheetIsLaidOutDrawnAndCountedAtTheSizeBought) {
   }
   EXPECT_EQ(materialUseText(ply, stock), "75%");  // 9700 of 12816
   EXPECT_EQ(sheetLabels(ply, 2).size(), 1u);
+  EXPECT_EQ(sheetSizeText(sheets[1], 0), "");  // one size: the heading names it
 }
 
 }  // namespace
