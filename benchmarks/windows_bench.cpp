@@ -4,13 +4,16 @@
 #include "core/project_file.h"
 #include "core/settings_store.h"
 #include "cutlist/tfm_cutlist.h"
+#include "cutlist/tfm_stock_prices.h"
 #include "layout/row_bars.h"
 #include "layout/tfm_layout.h"
 #include "platform/services.h"
+#include "report/cutlist_report.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -135,6 +138,42 @@ void BM_CutListCalculation100Bins(benchmark::State& state) {
   hm::COM_BINFILE.close();
 }
 BENCHMARK(BM_CutListCalculation100Bins)->Unit(benchmark::kMillisecond);
+
+// One price typed in Stock and Prices, opened on the cut lists of a full wall (100 bins of 100
+// widths, three sheet sizes, three board lengths): checked, saved and shown, the shopping list
+// worked out again once the typing pauses.
+void BM_StockPricesEntry100Bins(benchmark::State& state) {
+  hm::COM_BINREC record;
+  hm::BlankRecord(record);
+  record.COM_BINMAT = "Birch ply";
+  record.COM_BINTHK = "1/2";
+  record.COM_DIVMAT = "Hardboard";
+  record.COM_DIVTHK = "1/4";
+  record.COM_BATMAT = "Oak";
+  record.COM_BATTHK = "3/4";
+  for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < 10; ++c) record.COM_BINVALS[r][c] = 3.0f + 0.125f * (r * 10 + c);
+  }
+  std::vector<hm::NamedCutList> lists;
+  for (const hm::ReportPart& part : hm::computeReport(record).parts) {
+    lists.emplace_back(part.name, part.list);
+  }
+  hm::StockCatalogue shop;
+  shop.materials = {
+      {"", {{96 * 64, 48 * 64, 5500}, {60 * 64, 60 * 64, 4200}, {48 * 64, 48 * 64, 3100}}}};
+  shop.boards = {{96 * 64, 725}, {120 * 64, 899}, {144 * 64, 1050}};
+  hm::saveCatalogue(shop);
+  hm::Tfm_StockPrices window(lists);
+  window.show();
+  QCoreApplication::processEvents();
+  bool dearer = false;
+  for (auto _ : state) {
+    dearer = !dearer;
+    window.tbSheets->item(0, 3)->setText(dearer ? QStringLiteral("56.00")
+                                                : QStringLiteral("55.00"));
+  }
+}
+BENCHMARK(BM_StockPricesEntry100Bins)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -749,7 +749,7 @@ void Tfm_CutList::miSheetLayoutsClick() {
   // The layouts use the lists of what the edits say now, checked as a calculation checks them.
   commitPendingEntry();
   if (!EditsPass()) return;
-  Tfm_SheetLayouts window(currentPartLists(false), this);
+  Tfm_SheetLayouts window(currentPartLists(true), this);
   runChild(window);
 }
 
@@ -784,8 +784,7 @@ ShopReport Tfm_CutList::shopReport() const {
   ShopReport report =
       gatherShopReport(COM_BINDATA, currentSpecs(), COM_PRJNAME.toStdString(),
                        services().clock->now().date().toString(Qt::ISODate).toStdString(),
-                       GetAppVersion().toStdString(), savedSheetStock(), purchase.grain);
-  report.lists.purchase = purchaseOf(report.lists, purchase);
+                       GetAppVersion().toStdString(), savedSheetStock(), purchase);
   return report;
 }
 
@@ -843,9 +842,8 @@ void Tfm_CutList::miCopyListsClick() {
   std::ostringstream text;
   text << "Project: " << printableText(COM_PRJNAME.toStdString()) << "\n\n";
   const PurchaseSettings purchase = loadPurchaseSettings();
-  CutListReport report =
-      computeReport(COM_BINDATA, currentSpecs(), savedSheetStock(), purchase.grain);
-  report.purchase = purchaseOf(report, purchase);
+  const CutListReport report =
+      computeReport(COM_BINDATA, currentSpecs(), savedSheetStock(), purchase);
   writeTextReport(report, text);
   QGuiApplication::clipboard()->setText(QString::fromStdString(text.str()));
 }

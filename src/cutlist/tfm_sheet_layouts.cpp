@@ -4,6 +4,8 @@
 #include "platform/guard.h"
 #include "platform/services.h"
 #include "report/sheet_drawing.h"
+#include "stock/purchase.h"
+#include "tfm_stock_prices.h"
 #include "windows/window_common.h"
 
 #include <QCheckBox>
@@ -100,6 +102,8 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
       y += kMargin / 2;
       line(kMargin,
            QStringLiteral("Sheet %1 of %2").arg(s + 1).arg(m.plan.sheets.size()) +
+               (sheetSizeText(m, s).empty() ? QString()
+                                            : QStringLiteral(", ") + text(sheetSizeText(m, s))) +
                QStringLiteral(" \u2013 ") + text(sheetUseText(m, s, stock_)) +
                QStringLiteral(" used"),
            bold);
@@ -145,8 +149,6 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
     connect(e, &QLineEdit::editingFinished, this, [this, e] { guarded([&] { settingExit(e); }); });
     return e;
   };
-  edSheetLength = edit("edSheetLength", kSheetLengthLabel, settings_.length);
-  edSheetWidth = edit("edSheetWidth", kSheetWidthLabel, settings_.width);
   edKerf = edit("edKerf", kKerfLabel, settings_.kerf);
   edTrim = edit("edTrim", kTrimLabel, settings_.trim);
   grain_ = loadGrainRules();
@@ -173,19 +175,29 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   }
   grainRow->setColumnStretch(kGrainColumns, 1);
 
-  // The sheet's size on one line, the saw's kerf and the trim on the next.
-  auto* settingsRow = new QGridLayout;
-  int at = 0;
-  for (const auto& [label, e] :
-       {std::pair{"Sheet &length:", edSheetLength}, std::pair{"&width:", edSheetWidth},
-        std::pair{"&Kerf:", edKerf}, std::pair{"&Trim:", edTrim}}) {
+  // The sheet sizes are those bought, kept in one place only: Stock and Prices. The saw's kerf
+  // and the trim follow.
+  lbSheetSizes = new QLabel(
+      QStringLiteral("Sheet sizes: as bought, from the sizes in Stock and Prices"), this);
+  lbSheetSizes->setObjectName(QStringLiteral("lbSheetSizes"));
+  lbSheetSizes->setWordWrap(true);
+  btnStockPrices = new QPushButton(QStringLiteral("Stock and &Prices..."), this);
+  btnStockPrices->setObjectName(QStringLiteral("btnStockPrices"));
+  btnStockPrices->setAccessibleDescription(lbSheetSizes->text());
+  connect(btnStockPrices, &QPushButton::clicked, this,
+          [this] { guarded([this] { btnStockPricesClick(); }); });
+  auto* sizesRow = new QHBoxLayout;
+  sizesRow->addWidget(lbSheetSizes, 1);
+  sizesRow->addWidget(btnStockPrices);
+  auto* sawRow = new QHBoxLayout;
+  for (const auto& [label, e] : {std::pair{"&Kerf:", edKerf}, std::pair{"&Trim:", edTrim}}) {
     auto* l = new QLabel(QString::fromLatin1(label), this);
     l->setBuddy(e);
-    settingsRow->addWidget(l, at / 2, (at % 2) * 2);
-    settingsRow->addWidget(e, at / 2, (at % 2) * 2 + 1);
-    ++at;
+    sawRow->addWidget(l);
+    sawRow->addWidget(e);
+    sawRow->addSpacing(12);
   }
-  settingsRow->setColumnStretch(4, 1);
+  sawRow->addStretch(1);
 
   lbSummary = new QLabel(this);
   lbSummary->setObjectName(QStringLiteral("lbSummary"));
@@ -205,14 +217,14 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   buttons->addStretch();
   buttons->addWidget(btnClose);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(settingsRow);
+  layout->addLayout(sizesRow);
+  layout->addLayout(sawRow);
   layout->addWidget(grainBox);
   layout->addWidget(lbSummary);
   layout->addWidget(sbSheets, 1);
   layout->addLayout(buttons);
   resize(fittingSize(QSize(860, 640)));
-  setTabOrder(edSheetLength, edSheetWidth);
-  setTabOrder(edSheetWidth, edKerf);
+  setTabOrder(btnStockPrices, edKerf);
   setTabOrder(edKerf, edTrim);
   setTabOrder(edTrim, cbGrain.front());
   for (std::size_t k = 0; k + 1 < cbGrain.size(); ++k) setTabOrder(cbGrain[k], cbGrain[k + 1]);
@@ -233,8 +245,6 @@ void Tfm_SheetLayouts::settingExit(QLineEdit* edit) {
   }
   SheetSettings next = settings_;
   const std::string normal = editTapeText(typed).text;
-  if (edit == edSheetLength) next.length = normal;
-  if (edit == edSheetWidth) next.width = normal;
   if (edit == edKerf) next.kerf = normal;
   if (edit == edTrim) next.trim = normal;
   if (const std::string fault = sheetSettingsFault(next); !fault.empty()) {
@@ -257,9 +267,19 @@ void Tfm_SheetLayouts::cbGrainClick(std::size_t kind) {
   relayout();
 }
 
+void Tfm_SheetLayouts::btnStockPricesClick() {
+  Tfm_StockPrices prices(lists_, this);
+  services().modal->run(prices);
+  relayout();
+}
+
 void Tfm_SheetLayouts::relayout() {
   const SheetStock stock = sheetStock(settings_);
-  layouts_ = planSheets(lists_, stock, grain_);
+  // Laid out as the purchase buys: the same sheets as the shopping list and the report.
+  const PurchaseSettings purchase = loadPurchaseSettings();
+  layouts_ = boughtSheets(planPurchase(lists_, purchase.catalogue,
+                                       SawSettings{stock.kerf, stock.trim, stock.rotate}, grain_,
+                                       purchase.studSpacing));
   QStringList summary;
   for (const MaterialSheets& m : layouts_) summary << text(sheetHeading(m, stock));
   if (summary.isEmpty()) summary << QStringLiteral("No parts to cut from sheets");

@@ -39,13 +39,14 @@ class SheetCanvas : public QWidget {
   SheetStock stock_;
 };
 
-// "Sheet Layouts": the bin parts of the cut lists on sheets, drawn to scale, with the sheet
-// settings (size, kerf, trim, the grain of each kind of part) that the user keeps in the settings
-// store.
+// "Sheet Layouts": the bin parts of the cut lists on the sheets the purchase buys (the sizes of
+// Stock and Prices, each material on its own), drawn to scale, with the saw's settings (kerf,
+// trim, the grain of each kind of part) that the user keeps in the settings store.
 class Tfm_SheetLayouts : public QDialog {
   Q_OBJECT
 
  public:
+  // `lists`: the cut lists of the project; parts other than the bins' are not laid out here.
   explicit Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* parent = nullptr);
 
   // Leaving a setting's edit: a measurement that is not usable is told and stays in the edit
@@ -53,13 +54,15 @@ class Tfm_SheetLayouts : public QDialog {
   void settingExit(QLineEdit* edit);
   // A grain switch ticked or cleared: saved and laid out again.
   void cbGrainClick(std::size_t kind);
+  // Opens Stock and Prices, where the sheet sizes are kept; laid out again once it closes.
+  void btnStockPricesClick();
 
   const std::vector<MaterialSheets>& layouts() const { return layouts_; }
   const SheetSettings& settings() const { return settings_; }
   const GrainRules& grain() const { return grain_; }
 
-  QLineEdit* edSheetLength = nullptr;
-  QLineEdit* edSheetWidth = nullptr;
+  QLabel* lbSheetSizes = nullptr;
+  QPushButton* btnStockPrices = nullptr;
   QLineEdit* edKerf = nullptr;
   QLineEdit* edTrim = nullptr;
   // Per kind of part (Sides, Fronts, Backs, Bases, Dividers): ticked, it keeps its grain.

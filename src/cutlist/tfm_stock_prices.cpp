@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -187,6 +188,11 @@ Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* paren
   connect(edStudSpacing, &QLineEdit::editingFinished, this,
           [this] { guarded([this] { edStudSpacingExit(); }); });
   connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+  shoppingTimer_ = new QTimer(this);
+  shoppingTimer_->setSingleShot(true);
+  shoppingTimer_->setInterval(kShoppingPauseMs);
+  connect(shoppingTimer_, &QTimer::timeout, this, [this] { guarded([this] { showShopping(); }); });
+  if (!lists_.empty()) meShopping->setPlainText(QStringLiteral("Working out the shopping list..."));
   guarded([this] { fill(); });
 }
 
@@ -218,7 +224,27 @@ void Tfm_StockPrices::fill() {
     tbBoards->setItem(row, kBoardLength, new QTableWidgetItem(text(tapeText(b.length))));
     tbBoards->setItem(row, kBoardPrice, new QTableWidgetItem(priceCell(b.price)));
   }
+  scheduleShopping();
+}
+
+bool Tfm_StockPrices::shoppingPending() const { return shoppingTimer_->isActive(); }
+
+void Tfm_StockPrices::updateShopping() {
+  if (!shoppingPending()) return;
+  shoppingTimer_->stop();
   showShopping();
+}
+
+void Tfm_StockPrices::scheduleShopping() {
+  if (lists_.empty()) {
+    showShopping();  // a note, at once
+    return;
+  }
+  if (shownFor_ && shownFor_->first == catalogue_ && shownFor_->second == loadStudSpacing()) {
+    shoppingTimer_->stop();  // a change undone, or an entry refused: the list on show holds
+    return;
+  }
+  shoppingTimer_->start();  // from the start again: the pause is counted from the last entry
 }
 
 void Tfm_StockPrices::showShopping() {
@@ -230,7 +256,9 @@ void Tfm_StockPrices::showShopping() {
   }
   const SheetStock stock = savedSheetStock();
   const SawSettings saw{stock.kerf, stock.trim, true};
-  const std::int64_t studs = readSize("Stud spacing", loadStudSpacing()).value;
+  const std::string studText = loadStudSpacing();
+  shownFor_.emplace(catalogue_, studText);
+  const std::int64_t studs = readSize("Stud spacing", studText).value;
   QStringList lines;
   try {
     const Purchase purchase = planPurchase(lists_, catalogue_, saw, loadGrainRules(), studs);
@@ -431,7 +459,7 @@ void Tfm_StockPrices::edStudSpacingExit() {
   edStudSpacing->setText(text(normal));
   if (normal == loadStudSpacing()) return;
   saveStudSpacing(normal);
-  showShopping();
+  scheduleShopping();
 }
 
 }  // namespace hm

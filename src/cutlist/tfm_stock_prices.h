@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -13,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
+class QTimer;
 
 namespace hm {
 
@@ -40,6 +44,13 @@ class Tfm_StockPrices : public QDialog {
 
   const StockCatalogue& catalogue() const { return catalogue_; }
 
+  // Working the shopping list out takes longer than a frame on a large wall, so it is done once
+  // the editing pauses this long, and only when an entry changed what it depends on.
+  static constexpr int kShoppingPauseMs = 400;
+  bool shoppingPending() const;
+  // Works out a pending shopping list now.
+  void updateShopping();
+
   QTableWidget* tbSheets = nullptr;
   QTableWidget* tbBoards = nullptr;
   QPushButton* btnAddSheet = nullptr;
@@ -59,6 +70,9 @@ class Tfm_StockPrices : public QDialog {
  private:
   void fill();
   void showShopping();
+  // After a change: the shopping list is worked out once the editing pauses, unless it is
+  // already of this catalogue and stud spacing.
+  void scheduleShopping();
   // Saves and shows `next` when it is a sound catalogue; otherwise tells why and shows the
   // catalogue as it was. True when saved.
   bool apply(const StockCatalogue& next);
@@ -66,6 +80,9 @@ class Tfm_StockPrices : public QDialog {
 
   std::vector<NamedCutList> lists_;
   StockCatalogue catalogue_;
+  QTimer* shoppingTimer_ = nullptr;
+  // What the shopping list on show was worked out from.
+  std::optional<std::pair<StockCatalogue, std::string>> shownFor_;
   bool filling_ = false;
   bool checking_ = false;
 };

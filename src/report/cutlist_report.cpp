@@ -74,7 +74,7 @@ constexpr std::string_view kHelp =
     "            --sheet \"96x48\" --kerf 1/8); they override the settings of the program.\n"
     "            --sheet may be repeated: the shopping list then buys every material from\n"
     "            these sizes at these prices (--sheet \"60x60@42.50\") instead of the\n"
-    "            program's stock catalogue; the layouts use the first size\n"
+    "            program's stock catalogue, and the layouts show the sheets it buys\n"
     "  --board L[@PRICE]\n"
     "            a board length of the batten material and its price (--board 96@7.25);\n"
     "            may be repeated, and replaces the catalogue's boards\n"
@@ -155,7 +155,9 @@ void writeSheetsText(const CutListReport& report, std::ostream& out) {
     out << printable(sheetHeading(m, report.stock)) << ", " << materialUseText(m, report.stock)
         << " used\n";
     for (std::size_t s = 0; s < m.plan.sheets.size(); ++s) {
-      out << "Sheet " << s + 1 << ", " << sheetUseText(m, s, report.stock) << " used\n";
+      const std::string size = sheetSizeText(m, s);
+      out << "Sheet " << s + 1 << ", " << (size.empty() ? "" : size + ", ")
+          << sheetUseText(m, s, report.stock) << " used\n";
       for (const std::string& line : sheetPartLines(m, s)) out << printable(line) << '\n';
       for (const CutStep& step : cutSteps(sheetCuts(m, s, report.stock))) {
         out << step.line() << '\n';
@@ -252,8 +254,10 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
     }
     out << "], \"layouts\": [";
     for (std::size_t s = 0; s < ms.plan.sheets.size(); ++s) {
-      out << (s ? ",\n      " : "\n      ")
-          << "{\"used\": " << jsonString(sheetUseText(ms, s, report.stock)) << ", \"parts\": [";
+      const SheetStock own = sheetStockOf(ms, s, report.stock);
+      out << (s ? ",\n      " : "\n      ") << "{\"length\": " << unitsJson(own.length)
+          << ", \"width\": " << unitsJson(own.width)
+          << ", \"used\": " << jsonString(sheetUseText(ms, s, report.stock)) << ", \"parts\": [";
       const auto& parts = ms.plan.sheets[s].parts;
       const std::vector<std::string> labels = sheetLabels(ms, s);
       for (std::size_t j = 0; j < parts.size(); ++j) {
@@ -302,8 +306,11 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs) {
   return computeReport(record, specs, sheetStock(SheetSettings{}));
 }
 
-CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
-                            const SheetStock& stock, const GrainRules& grain) {
+namespace {
+
+// The lists of the record; the bin parts (the first five) are for the sheets.
+CutListReport reportLists(const COM_BINREC& record, const BinSpecs& specs,
+                          const SheetStock& stock) {
   CutListReport report;
   report.bins = ShowBins(record.COM_BINVALS);
   const BinsRequired& bins = report.bins;
@@ -316,10 +323,31 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
   report.parts.push_back({"Batten (Wall)", ShowBatW(specs, record)});
   report.parts.push_back({"Batten (Bin)", ShowBatB(specs, bins)});
   report.stock = stock;
+  return report;
+}
+
+}  // namespace
+
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const SheetStock& stock, const GrainRules& grain) {
+  CutListReport report = reportLists(record, specs, stock);
   std::vector<NamedCutList> binParts;
   for (std::size_t i = 0; i < 5; ++i)
     binParts.emplace_back(report.parts[i].name, report.parts[i].list);
   report.sheets = planSheets(binParts, stock, grain);
+  return report;
+}
+
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const SheetStock& stock, const PurchaseSettings& purchase) {
+  CutListReport report = reportLists(record, specs, stock);
+  std::vector<NamedCutList> lists;
+  for (const ReportPart& part : report.parts) lists.emplace_back(part.name, part.list);
+  // One layout per material: the one bought is the one drawn.
+  report.purchase =
+      planPurchase(lists, purchase.catalogue, SawSettings{stock.kerf, stock.trim, stock.rotate},
+                   purchase.grain, purchase.studSpacing);
+  report.sheets = boughtSheets(*report.purchase);
   return report;
 }
 
@@ -349,8 +377,18 @@ void writeCsvReport(const CutListReport& report, std::ostream& out) {
   }
   // The sheets to buy: how many of which size, per material.
   for (const MaterialSheets& m : report.sheets) {
-    csvRow(out, "Sheets", std::to_string(m.plan.sheets.size()), tapeText(report.stock.length),
-           tapeText(report.stock.width), m.material);
+    if (m.sizes.empty()) {
+      csvRow(out, "Sheets", std::to_string(m.plan.sheets.size()), tapeText(report.stock.length),
+             tapeText(report.stock.width), m.material);
+      continue;
+    }
+    for (std::size_t i = 0; i < m.sizes.size(); ++i) {
+      const auto n = std::count_if(m.plan.sheets.begin(), m.plan.sheets.end(),
+                                   [i](const SheetLayout& l) { return l.size == i; });
+      if (n == 0) continue;
+      csvRow(out, "Sheets", std::to_string(n), tapeText(m.sizes[i].length),
+             tapeText(m.sizes[i].width), m.material);
+    }
   }
   if (report.purchase) writeShoppingListCsv(*report.purchase, out);
 }
@@ -527,11 +565,10 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (pdf || labels) {
       report = gatherShopReport(record, specs, projectNameOf(path),
                                 QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                GetAppVersion().toStdString(), sheetStock(sheets), purchase.grain);
+                                GetAppVersion().toStdString(), sheetStock(sheets), purchase);
     } else {
-      report.lists = computeReport(record, specs, sheetStock(sheets), purchase.grain);
+      report.lists = computeReport(record, specs, sheetStock(sheets), purchase);
     }
-    report.lists.purchase = purchaseOf(report.lists, purchase);
   } catch (const IoError& e) {
     err << kProgram << ": " << printable(e.what()) << '\n';
     return 2;

@@ -38,6 +38,10 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs);
 // The same with the bin parts laid out on sheets of `stock`.
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const GrainRules& grain = GrainRules{});
+// The same with the purchase of `purchase` (its catalogue, grain and stud spacing; the kerf, trim
+// and turning of `stock`): the bin parts are laid out on the sheets bought, each of its own size.
+CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const SheetStock& stock, const PurchaseSettings& purchase);
 
 // The names of the parts as computeReport lists them.
 // The boards bought for the battens are "Batten Stock" in every output.
@@ -58,7 +62,8 @@ void writeJsonReport(const CutListReport& report, std::ostream& out);
 
 // RFC 4180: a header line part,quantity,first size,first size (decimal),second size,second size
 // (decimal),material, then one row per line of every list (the bins required with their width as
-// the first size), then one "Sheets" row per material (count, sheet length and width), lines ended
+// the first size), then one "Sheets" row per material and sheet size (count, sheet length and
+// width), lines ended
 // by CRLF. Each size comes as its tape text and as a plain decimal; a fraction below one unit is
 // written "0 3/4", so that no spreadsheet reads it as a date.
 void writeCsvReport(const CutListReport& report, std::ostream& out);

@@ -520,7 +520,9 @@ ReportBlock legendBlock(const MaterialSheets& m, std::size_t n) {
 ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetStock& stock,
                            double width) {
   const std::size_t count = m.plan.sheets.size();
-  const QString title = qs(m.material) + QStringLiteral(", sheet %1 of %2").arg(n + 1).arg(count);
+  QString title = qs(m.material) + QStringLiteral(", sheet %1 of %2").arg(n + 1).arg(count);
+  if (const std::string size = sheetSizeText(m, n); !size.empty())
+    title += QStringLiteral(", ") + qs(size);
   ReportSection s{m.material + " sheet " + std::to_string(n + 1), {}, {}};
   s.blocks.push_back(heading(title + QStringLiteral("  \u2013  ") + qs(sheetUseText(m, n, stock)) +
                                  QStringLiteral(" used"),

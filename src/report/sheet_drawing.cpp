@@ -112,14 +112,22 @@ constexpr double kCalloutGap = 8;  // between the sheet and the first row of cal
 constexpr double kCalloutPad = 2;
 
 Diagram layOutDiagram(const QFont& base, const MaterialSheets& sheets, std::size_t index,
-                      const SheetStock& stock, const QPointF& topLeft, double width,
+                      const SheetStock& given, const QPointF& topLeft, double width,
                       const DiagramStyle& style) {
   Diagram d;
+  const SheetStock stock = sheetStockOf(sheets, index, given);
   if (index >= sheets.plan.sheets.size() || stock.length <= 0 || stock.width <= 0 || width <= 0) {
     return d;
   }
-  d.scale = width / static_cast<double>(stock.length);
-  d.sheet = QRectF(topLeft, QSizeF(width, static_cast<double>(stock.width) * d.scale));
+  // The material's sheets share one scale, the longest across the whole width, so that a smaller
+  // size bought looks smaller.
+  std::int64_t longest = stock.length;
+  for (std::size_t s = 0; s < sheets.plan.sheets.size(); ++s) {
+    longest = std::max(longest, sheetStockOf(sheets, s, given).length);
+  }
+  d.scale = width / static_cast<double>(longest);
+  d.sheet = QRectF(topLeft, QSizeF(static_cast<double>(stock.length) * d.scale,
+                                   static_cast<double>(stock.width) * d.scale));
   const SheetLayout& layout = sheets.plan.sheets[index];
   const std::vector<std::string> ids = sheetLabels(sheets, index);
   std::vector<std::size_t> outside;

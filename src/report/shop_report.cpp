@@ -49,21 +49,40 @@ std::string shoppingLine(const CutList& stock) {
 
 }  // namespace
 
-ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
-                            const std::string& projectName, const std::string& dateText,
-                            const std::string& versionText, const SheetStock& stock,
-                            const GrainRules& grain) {
+namespace {
+
+ShopReport shopReportOf(CutListReport lists, const COM_BINREC& record, const BinSpecs& specs,
+                        const std::string& projectName, const std::string& dateText,
+                        const std::string& versionText) {
   ShopReport report;
   report.projectName = printableText(projectName);
   report.dateText = printableText(dateText);
   report.versionText = printableText(versionText);
   report.specs = specs;
-  report.lists = computeReport(record, specs, stock, grain);
+  report.lists = std::move(lists);
   report.rows = wallRows(record);
   for (const ReportPart& part : report.lists.parts) {
     if (part.name == kBattenStockPart) report.battenStockLine = shoppingLine(part.list);
   }
   return report;
+}
+
+}  // namespace
+
+ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const std::string& projectName, const std::string& dateText,
+                            const std::string& versionText, const SheetStock& stock,
+                            const GrainRules& grain) {
+  return shopReportOf(computeReport(record, specs, stock, grain), record, specs, projectName,
+                      dateText, versionText);
+}
+
+ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const std::string& projectName, const std::string& dateText,
+                            const std::string& versionText, const SheetStock& stock,
+                            const PurchaseSettings& purchase) {
+  return shopReportOf(computeReport(record, specs, stock, purchase), record, specs, projectName,
+                      dateText, versionText);
 }
 
 }  // namespace hm

@@ -37,6 +37,11 @@ ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
                             const std::string& versionText,
                             const SheetStock& stock = sheetStock(SheetSettings{}),
                             const GrainRules& grain = GrainRules{});
+// The same with the purchase of `purchase`, whose sheets the report lays out and draws.
+ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
+                            const std::string& projectName, const std::string& dateText,
+                            const std::string& versionText, const SheetStock& stock,
+                            const PurchaseSettings& purchase);
 
 // The text without control characters, which a damaged file may hold: they must not reach a
 // terminal, the clipboard or a page.

@@ -216,9 +216,14 @@ CatalogueRead readCatalogueText(std::string_view text) {
 StockCatalogue loadCatalogue() {
   const auto store = openSettingsStore();
   const QVariant v = store->value(kSection + QStringLiteral("/Catalogue"));
-  if (v.typeId() != QMetaType::QString) return defaultCatalogue();
-  CatalogueRead read = readCatalogueText(v.toString().toStdString());
-  return read.fault.empty() ? std::move(read.catalogue) : defaultCatalogue();
+  if (v.typeId() == QMetaType::QString) {
+    CatalogueRead read = readCatalogueText(v.toString().toStdString());
+    if (read.fault.empty()) return std::move(read.catalogue);
+  }
+  StockCatalogue catalogue = defaultCatalogue();
+  const SheetStock kept = savedSheetStock();
+  catalogue.materials.front().sheets.front() = SheetOffer{kept.length, kept.width, kNoPrice};
+  return catalogue;
 }
 
 void saveCatalogue(const StockCatalogue& catalogue) {

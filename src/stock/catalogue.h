@@ -86,7 +86,9 @@ struct CatalogueRead {
 CatalogueRead readCatalogueText(std::string_view text);
 
 // The catalogue of the settings store (section "Stock", value "Catalogue"), or the default when
-// there is none or it cannot be read. Saving throws IoError when the store cannot be written.
+// there is none or it cannot be read; the default's sheets are then of the size kept by earlier
+// versions ("SheetLength" x "SheetWidth") when that is usable, so that nobody's sheet changes
+// unseen. Saving throws IoError when the store cannot be written.
 StockCatalogue loadCatalogue();
 void saveCatalogue(const StockCatalogue& catalogue);
 

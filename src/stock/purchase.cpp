@@ -174,6 +174,16 @@ SheetBuy buySheets(const std::string& material, const std::vector<SheetPart>& pa
   return buy;
 }
 
+std::vector<MaterialSheets> boughtSheets(const Purchase& purchase) {
+  std::vector<MaterialSheets> sheets;
+  for (const SheetBuy& b : purchase.sheets) {
+    MaterialSheets m{b.material, b.parts, b.plan, materialLetter(sheets.size()), {}};
+    for (const SheetOffer& o : b.sizes) m.sizes.push_back(SheetSize{o.length, o.width, o.price});
+    sheets.push_back(std::move(m));
+  }
+  return sheets;
+}
+
 std::vector<WallSplit> wallSplits(std::int64_t length, std::int64_t longest,
                                   std::int64_t studSpacing) {
   const std::int64_t most = longest - kBattenKerf;  // the longest piece a board gives

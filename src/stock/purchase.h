@@ -93,6 +93,11 @@ std::optional<std::int64_t> purchaseTotal(const std::vector<PurchaseLine>& lines
 Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalogue& catalogue,
                       const SawSettings& saw, const GrainRules& grain, std::int64_t studSpacing);
 
+// The sheets of the purchase as the layouts show them, one material after the other with its
+// letter: the plan bought, each sheet of its own size. Nothing is laid out again, so that what is
+// drawn is what is bought.
+std::vector<MaterialSheets> boughtSheets(const Purchase& purchase);
+
 // The parts of one material on the cheapest sheets of `sizes`; parts too large for all of them
 // are left out (plan.tooLarge).
 SheetBuy buySheets(const std::string& material, const std::vector<SheetPart>& parts,

@@ -128,7 +128,7 @@ std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lis
     auto group = std::find_if(groups.begin(), groups.end(),
                               [&](const MaterialSheets& g) { return g.material == material; });
     if (group == groups.end()) {
-      groups.push_back(MaterialSheets{std::string(material), {}, {}, {}});
+      groups.push_back(MaterialSheets{std::string(material), {}, {}, {}, {}});
       group = groups.end() - 1;
     }
     for (const CutLine& line : list.lines) {
@@ -254,15 +254,79 @@ std::vector<std::string> tooLargeLines(const MaterialSheets& sheets) {
   return lines;
 }
 
+SheetStock sheetStockOf(const MaterialSheets& sheets, std::size_t index, const SheetStock& stock) {
+  SheetStock own = stock;
+  if (index < sheets.plan.sheets.size() && sheets.plan.sheets[index].size < sheets.sizes.size()) {
+    const SheetSize& size = sheets.sizes[sheets.plan.sheets[index].size];
+    own.length = size.length;
+    own.width = size.width;
+  }
+  return own;
+}
+
+namespace {
+
+std::string sizeText(std::int64_t length, std::int64_t width) {
+  return tapeText(length) + " x " + tapeText(width);
+}
+
+// The sizes of the sheets laid out, each once, in the order the sizes are offered; with their
+// counts.
+std::vector<std::pair<SheetSize, std::size_t>> sizesLaidOut(const MaterialSheets& sheets,
+                                                            const SheetStock& stock) {
+  std::vector<std::pair<SheetSize, std::size_t>> counted;
+  if (sheets.sizes.empty()) {
+    if (!sheets.plan.sheets.empty()) {
+      counted.emplace_back(SheetSize{stock.length, stock.width, -1}, sheets.plan.sheets.size());
+    }
+    return counted;
+  }
+  for (std::size_t i = 0; i < sheets.sizes.size(); ++i) {
+    const auto n =
+        static_cast<std::size_t>(std::count_if(sheets.plan.sheets.begin(), sheets.plan.sheets.end(),
+                                               [i](const SheetLayout& l) { return l.size == i; }));
+    if (n > 0) counted.emplace_back(sheets.sizes[i], n);
+  }
+  return counted;
+}
+
+}  // namespace
+
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock) {
   const std::size_t n = sheets.plan.sheets.size();
-  std::string heading = sheets.material + ": " + std::to_string(n) +
-                        (n == 1 ? " sheet" : " sheets") + " of " + tapeText(stock.length) + " x " +
-                        tapeText(stock.width);
-  // The packer's count is not always the least there is: above its bound, say how far.
+  const auto counted = sizesLaidOut(sheets, stock);
+  std::string heading =
+      sheets.material + ": " + std::to_string(n) + (n == 1 ? " sheet" : " sheets");
+  if (counted.size() > 1) {
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+      heading += (i ? ", " : ": ") + std::to_string(counted[i].second) + " of " +
+                 sizeText(counted[i].first.length, counted[i].first.width);
+    }
+    return heading;
+  }
+  if (!counted.empty()) {
+    heading += " of " + sizeText(counted.front().first.length, counted.front().first.width);
+  } else if (!sheets.sizes.empty()) {
+    heading += " of " + sizeText(sheets.sizes.front().length, sheets.sizes.front().width);
+  } else {
+    heading += " of " + sizeText(stock.length, stock.width);
+  }
+  // The packer's count is not always the least there is: above its bound, say how far. Where
+  // several sizes are offered the cheapest mix may well take more sheets than the fewest.
   const std::size_t bound = sheets.plan.lowerBound;
-  if (bound > 0 && n > bound) heading += " (at least " + std::to_string(bound) + ")";
+  if (sheets.sizes.size() <= 1 && bound > 0 && n > bound) {
+    heading += " (at least " + std::to_string(bound) + ")";
+  }
   return heading;
+}
+
+std::string sheetSizeText(const MaterialSheets& sheets, std::size_t index) {
+  if (index >= sheets.plan.sheets.size()) return "";
+  const std::size_t size = sheets.plan.sheets[index].size;
+  const bool mixed = std::any_of(sheets.plan.sheets.begin(), sheets.plan.sheets.end(),
+                                 [size](const SheetLayout& l) { return l.size != size; });
+  if (!mixed || size >= sheets.sizes.size()) return "";
+  return sizeText(sheets.sizes[size].length, sheets.sizes[size].width);
 }
 
 namespace {
@@ -293,8 +357,23 @@ Area sheetArea(const SheetStock& stock) {
 }  // namespace
 
 std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets) {
-  std::string line = "Sheet " + tapeText(stock.length) + " x " + tapeText(stock.width) + ", kerf " +
-                     tapeText(stock.kerf) + ", trim " + tapeText(stock.trim) + "; ";
+  // The sizes laid out over all materials, each once.
+  std::vector<std::pair<std::int64_t, std::int64_t>> sizes;
+  for (const MaterialSheets& m : sheets) {
+    for (const auto& [size, n] : sizesLaidOut(m, stock)) {
+      const std::pair<std::int64_t, std::int64_t> both{size.length, size.width};
+      if (std::find(sizes.begin(), sizes.end(), both) == sizes.end()) sizes.push_back(both);
+    }
+  }
+  if (sizes.empty()) sizes.emplace_back(stock.length, stock.width);
+  std::string line = sizes.size() == 1 ? "Sheet " : "Sheets ";
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    line += (i == 0                  ? ""
+             : i + 1 == sizes.size() ? " and "
+                                     : ", ") +
+            sizeText(sizes[i].first, sizes[i].second);
+  }
+  line += ", kerf " + tapeText(stock.kerf) + ", trim " + tapeText(stock.trim) + "; ";
   if (!stock.rotate) return line + "no part turns across the grain";
   std::vector<std::string> kept;
   for (const MaterialSheets& m : sheets) {
@@ -311,20 +390,24 @@ std::string sheetSettingsLine(const SheetStock& stock, const std::vector<Materia
 
 std::string sheetUseText(const MaterialSheets& sheets, std::size_t index, const SheetStock& stock) {
   if (index >= sheets.plan.sheets.size()) return "0%";
-  return percentText(partsArea(sheets.plan.sheets[index]), sheetArea(stock));
+  return percentText(partsArea(sheets.plan.sheets[index]),
+                     sheetArea(sheetStockOf(sheets, index, stock)));
 }
 
 std::string materialUseText(const MaterialSheets& sheets, const SheetStock& stock) {
-  Area used = 0;
-  for (const SheetLayout& layout : sheets.plan.sheets) used += partsArea(layout);
-  return percentText(used, sheetArea(stock) * static_cast<Area>(sheets.plan.sheets.size()));
+  Area used = 0, whole = 0;
+  for (std::size_t s = 0; s < sheets.plan.sheets.size(); ++s) {
+    used += partsArea(sheets.plan.sheets[s]);
+    whole += sheetArea(sheetStockOf(sheets, s, stock));
+  }
+  return percentText(used, whole);
 }
 
 std::vector<SheetCut> sheetCuts(const MaterialSheets& sheets, std::size_t index,
                                 const SheetStock& stock) {
   if (index >= sheets.plan.sheets.size()) return {};
   try {
-    return cutSequence(stock, sheets.plan.sheets[index]);
+    return cutSequence(sheetStockOf(sheets, index, stock), sheets.plan.sheets[index]);
   } catch (const std::invalid_argument&) {
     return {};
   }
@@ -334,7 +417,7 @@ std::vector<Offcut> sheetOffcuts(const MaterialSheets& sheets, std::size_t index
                                  const SheetStock& stock) {
   if (index >= sheets.plan.sheets.size()) return {};
   try {
-    return offcuts(stock, sheets.plan.sheets[index], kLeastOffcut);
+    return offcuts(sheetStockOf(sheets, index, stock), sheets.plan.sheets[index], kLeastOffcut);
   } catch (const std::invalid_argument&) {
     return {};
   }

@@ -54,7 +54,14 @@ struct MaterialSheets {
   std::vector<SheetPart> parts;
   SheetPlan plan;
   std::string letter;  // begins the identifier of each of its parts: "A", "B" ... "Z", "AA"
+  // The sizes offered for it, as bought: each sheet of the plan is of size `SheetLayout::size`.
+  // None: every sheet is of the stock's size.
+  std::vector<SheetSize> sizes;
 };
+
+// Sheet `index` of the material as it is cut: its own size, with the kerf, trim and turning of
+// `stock` (the stock's size when the material has no sizes of its own).
+SheetStock sheetStockOf(const MaterialSheets& sheets, std::size_t index, const SheetStock& stock);
 
 // A cut list with its name ("Side", "Divider" ...).
 using NamedCutList = std::pair<std::string, CutList>;
@@ -99,15 +106,24 @@ std::string materialLetter(std::size_t index);
 std::vector<std::string> tooLargeLines(const MaterialSheets& sheets);
 
 // "1/2 Pine: 2 sheets of 96 x 48", and when that is more than the plan's lower bound, the
-// bound: "1/2 Pine: 7 sheets of 96 x 48 (at least 6)".
+// bound: "1/2 Pine: 7 sheets of 96 x 48 (at least 6)". Sheets of several sizes are counted size
+// by size: "1/2 Birch ply: 3 sheets: 2 of 96 x 48, 1 of 60 x 60" (no bound: where sizes mix,
+// more sheets may cost less).
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock);
 
+// The size of sheet `index` for its own heading ("60 x 60") where the material's sheets are of
+// more than one size; "" where they are all of one, which the material's heading names.
+std::string sheetSizeText(const MaterialSheets& sheets, std::size_t index);
+
 // What the layouts assumed: "Sheet 96 x 48, kerf 1/8, trim 0; parts may turn across the grain".
-// Parts that keep their grain while others turn are named ("... except Side, Back").
+// Parts that keep their grain while others turn are named ("... except Side, Back"). Where the
+// materials have sizes of their own, the sizes laid out are named ("Sheets 96 x 48 and 60 x 60,
+// ..."); none laid out: the stock's.
 std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets);
 
 // The share of sheet `index` that its parts take, as a whole percentage ("71%"), rounded down so
-// that a sheet not quite full never says 100%.
+// that a sheet not quite full never says 100%. These and the cuts and offcuts below take each
+// sheet at its own size (sheetStockOf).
 std::string sheetUseText(const MaterialSheets& sheets, std::size_t index, const SheetStock& stock);
 // The same over all sheets of the material.
 std::string materialUseText(const MaterialSheets& sheets, const SheetStock& stock);

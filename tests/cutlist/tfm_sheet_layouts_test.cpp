@@ -1,6 +1,7 @@
 #include "cutlist/tfm_sheet_layouts.h"
 #include "core/settings_store.h"
 #include "parts/cut_lists.h"
+#include "stock/catalogue.h"
 #include "support/example_record.h"
 #include "support/fake_services.h"
 #include "support/temp_folder.h"
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,7 @@ class SheetLayoutsWindowTest : public ::testing::Test {
   test::FakeServices fakes;
 };
 
+// A sheet size kept by an earlier version, before any price list was saved, is still the sheet.
 TEST_F(SheetLayoutsWindowTest, ShowsEveryMaterialWithTheStoredSettings) {
   SheetSettings stored;
   stored.length = "48";
@@ -46,7 +49,6 @@ TEST_F(SheetLayoutsWindowTest, ShowsEveryMaterialWithTheStoredSettings) {
   saveSheetSettings(stored);
   Tfm_SheetLayouts w(exampleLists());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Sheet Layouts"));
-  EXPECT_EQ(w.edSheetLength->text(), QStringLiteral("48"));
   EXPECT_EQ(w.edKerf->text(), QStringLiteral("1/8"));
   // The fronts keep their grain unless the user says otherwise.
   for (std::size_t k = 0; k < w.cbGrain.size(); ++k) {
@@ -57,7 +59,7 @@ TEST_F(SheetLayoutsWindowTest, ShowsEveryMaterialWithTheStoredSettings) {
                            "Sheet 48 x 24, kerf 1/8, trim 0; parts may turn across the grain "
                            "except Front"));
   ASSERT_EQ(w.layouts().size(), 2u);
-  EXPECT_EQ(w.edSheetLength->accessibleName(), QStringLiteral("Sheet length"));
+  EXPECT_EQ(w.edKerf->accessibleName(), QStringLiteral("Kerf"));
   // The drawing is as tall as its sheets need, so that the scroll area reaches every one.
   EXPECT_GT(w.pbSheets->heightForWidth(700), 2 * 700 * 24 / 48 * 2 / 3);
 }
@@ -71,8 +73,7 @@ TEST_F(SheetLayoutsWindowTest, BadEntriesAreToldAndKeptGoodOnesSavedAndLaidOut) 
     const char* message;
   } bad[] = {
       {w.edKerf, "1/3", "Kerf: \"1/3\" is not a tape measurement"},
-      {w.edSheetWidth, "abc", "Sheet width: \"abc\" is not a valid number"},
-      {w.edSheetLength, "0", "Sheet length: the sheet must be larger than 0"},
+      {w.edKerf, "abc", "Kerf: \"abc\" is not a valid number"},
       {w.edTrim, "-1", "Trim: \"-1\" cannot be below 0"},
       {w.edTrim, "24", "Trim: \"24\" leaves nothing of the sheet"},
   };
@@ -88,15 +89,14 @@ TEST_F(SheetLayoutsWindowTest, BadEntriesAreToldAndKeptGoodOnesSavedAndLaidOut) 
   fakes.dialogs.clear();
   enter(w.edTrim, QStringLiteral("0"));
   enter(w.edKerf, QStringLiteral("0"));
-  enter(w.edSheetLength, QStringLiteral("24.5"));
-  enter(w.edSheetWidth, QStringLiteral("12"));
+  enter(w.edTrim, QStringLiteral(".25"));
   EXPECT_TRUE(fakes.dialogs.shown.empty());
-  EXPECT_EQ(w.edSheetLength->text(), QStringLiteral("24 1/2"));  // the tape's own form
+  EXPECT_EQ(w.edTrim->text(), QStringLiteral("1/4"));  // the tape's own form
   const SheetSettings saved = loadSheetSettings();
-  EXPECT_EQ(saved.length, "24 1/2");
+  EXPECT_EQ(saved.trim, "1/4");
   EXPECT_EQ(saved.kerf, "0");
-  EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral("1/2 Pine: ")), -1);
-  EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral(" of 24 1/2 x 12")), -1);
+  EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral("kerf 0, trim 1/4")), -1)
+      << w.lbSummary->text().toStdString();
 
   // Every kind keeping its grain: every part has its first size along the sheet's length.
   for (QCheckBox* box : w.cbGrain) {
@@ -152,10 +152,47 @@ TEST_F(SheetLayoutsWindowTest, PartsTooLargeAreNamedNotDropped) {
   EXPECT_NE(std::find(named.begin(), named.end(), "Base: 1 @ 5 x 11"), named.end());
 }
 
+// The sheets drawn are the sheets bought: each material on the sizes Stock and Prices offers it,
+// and a change made there is laid out once that window closes.
+TEST_F(SheetLayoutsWindowTest, LaysOutTheSizesBoughtAndFollowsStockAndPrices) {
+  StockCatalogue shop;
+  shop.materials = {{"", {{30 * 64, 30 * 64, kNoPrice}}}, {"1/2 Pine", {{60 * 64, 60 * 64, 4000}}}};
+  shop.boards = defaultCatalogue().boards;
+  saveCatalogue(shop);
+  Tfm_SheetLayouts w(exampleLists());
+  EXPECT_EQ(w.lbSummary->text(),
+            QStringLiteral("1/2 Pine: 1 sheet of 60 x 60\n1/4 Ply: 1 sheet of 30 x 30\n"
+                           "Sheets 60 x 60 and 30 x 30, kerf 1/8, trim 0; parts may turn across "
+                           "the grain except Front"));
+  ASSERT_EQ(w.layouts().size(), 2u);
+  EXPECT_EQ(sheetStockOf(w.layouts()[0], 0, sheetStock(SheetSettings{})).length, 60 * 64);
+
+  // Stock and Prices opened from here: a second, cheaper pine size bought and laid out at once.
+  fakes.modal.scripts.push_back([&](QWidget& prices) {
+    EXPECT_EQ(prices.objectName(), QStringLiteral("Tfm_StockPrices"));
+    shop.materials[1].sheets.push_back({24 * 64, 24 * 64, 500});
+    saveCatalogue(shop);
+    return 0;
+  });
+  w.btnStockPrices->click();
+  EXPECT_EQ(fakes.modal.ran, std::vector<QString>{QStringLiteral("Tfm_StockPrices")});
+  const MaterialSheets& pine = w.layouts()[0];
+  ASSERT_FALSE(pine.plan.sheets.empty());
+  for (std::size_t s = 0; s < pine.plan.sheets.size(); ++s) {
+    EXPECT_EQ(sheetStockOf(pine, s, sheetStock(SheetSettings{})).length, 24 * 64);
+  }
+  EXPECT_TRUE(w.lbSummary->text().startsWith(QStringLiteral("1/2 Pine: ")));
+  EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral(" of 24 x 24")), -1);
+}
+
 // Not a check: the README's picture of the window, taken when scripts/docs-sheet-pictures asks.
 TEST_F(SheetLayoutsWindowTest, PictureForTheReadme) {
   const QByteArray shot = qgetenv("HOLLOWMERE_SHOT");
   if (shot.isEmpty()) GTEST_SKIP() << "HOLLOWMERE_SHOT not set";
+  // The pine bought in 24 x 24 sheets, everything else in 96 x 48.
+  StockCatalogue shop = defaultCatalogue();
+  shop.materials.push_back({"1/2 Pine", {{24 * 64, 24 * 64, 800}}});
+  saveCatalogue(shop);
   Tfm_SheetLayouts picture(exampleLists());
   picture.resize(900, 700);
   picture.show();

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,11 @@ class StockPricesWindowTest : public ::testing::Test {
   static void type(QTableWidget* table, int row, int column, const QString& text) {
     table->item(row, column)->setText(text);
   }
-  static QString shopping(const Tfm_StockPrices& w) { return w.meShopping->toPlainText(); }
+  // The shopping list once the editing has paused.
+  static QString shopping(Tfm_StockPrices& w) {
+    w.updateShopping();
+    return w.meShopping->toPlainText();
+  }
 
   test::TempFolder settingsFolder;
   test::TempFolder files;
@@ -85,6 +90,36 @@ TEST_F(StockPricesWindowTest, PricesTypedAreSavedAndPricedInTheShoppingList) {
             (std::vector<SheetOffer>{{in(60), in(60), 4000}}));
   EXPECT_NE(shopping(w).indexOf(QStringLiteral("1/2 Pine: 1 x 60 x 60 @ $40.00 = $40.00")), -1)
       << shopping(w).toStdString();
+}
+
+// Entries in a row cost no more than checking and saving them: the shopping list is worked out
+// once, when the typing pauses, and not at all for an entry that changes nothing.
+TEST_F(StockPricesWindowTest, TheShoppingListFollowsOnceTheEditingPauses) {
+  Tfm_StockPrices w(exampleLists());
+  EXPECT_TRUE(w.shoppingPending());
+  EXPECT_EQ(w.meShopping->toPlainText(), QStringLiteral("Working out the shopping list..."));
+  QTRY_VERIFY_WITH_TIMEOUT(!w.shoppingPending(), 5000);
+  const QString unpriced = w.meShopping->toPlainText();
+  EXPECT_NE(unpriced.indexOf(QStringLiteral("1/2 Pine: 1 x 96 x 48")), -1);
+
+  type(w.tbSheets, 0, 3, QStringLiteral("55"));
+  type(w.tbBoards, 0, 1, QStringLiteral("7.25"));
+  EXPECT_TRUE(w.shoppingPending());
+  EXPECT_EQ(w.meShopping->toPlainText(), unpriced);  // not yet
+  QTRY_VERIFY_WITH_TIMEOUT(!w.shoppingPending(), 5000);
+  EXPECT_NE(w.meShopping->toPlainText().indexOf(QStringLiteral("Total: $117.25")), -1);
+
+  // Typed again as it was, or refused: nothing to work out.
+  type(w.tbSheets, 0, 3, QStringLiteral("55.00"));
+  EXPECT_FALSE(w.shoppingPending());
+  type(w.tbSheets, 0, 3, QStringLiteral("cheap"));
+  EXPECT_FALSE(w.shoppingPending());
+  // A change undone before the pause is over leaves the list as it was.
+  type(w.tbSheets, 0, 3, QStringLiteral("60"));
+  EXPECT_TRUE(w.shoppingPending());
+  type(w.tbSheets, 0, 3, QStringLiteral("55"));
+  EXPECT_FALSE(w.shoppingPending());
+  EXPECT_NE(w.meShopping->toPlainText().indexOf(QStringLiteral("Total: $117.25")), -1);
 }
 
 TEST_F(StockPricesWindowTest, BadEntriesAreToldAndChangeNothing) {
@@ -205,6 +240,7 @@ TEST_F(StockPricesWindowTest, PictureForTheGuide) {
   saveCatalogue(shop);
   Tfm_StockPrices picture(exampleLists());
   picture.show();
+  picture.updateShopping();
   QCoreApplication::processEvents();
   EXPECT_TRUE(picture.grab().save(QString::fromLocal8Bit(shot)));
 }

@@ -6,6 +6,7 @@
 #include "report/cutlist_report.h"
 #include "report/part_labels.h"
 #include "report/report_pages.h"
+#include "report/shopping_list.h"
 #include "support/example_record.h"
 #include "support/temp_folder.h"
 #include "support/write_failure.h"
@@ -452,6 +453,59 @@ TEST_F(ShopReportPdf, EndsWithOneDiagramPerSheetOfTheChosenSize) {
   EXPECT_TRUE(text.contains(QStringLiteral("1/4 Ply: 1 sheet of 24 x 12")));
   EXPECT_TRUE(text.contains(QStringLiteral("Divider 3 3/8 x 5 1/2 3 B1, B2, B3")))
       << text.toStdString();
+}
+
+}  // namespace
+}  // namespace hm
+
+namespace hm {
+namespace {
+
+// Worked by hand: two 90 x 40 sides fit a 96 x 48 each and no 60 x 60; the 50 x 50 base fits only
+// the 60 x 60. Bought 2 + 1, and the report draws, lists and counts those three sheets.
+TEST_F(ShopReportPdf, TwoSizesBoughtAreTheSheetsOfTheReport) {
+  ShopReport report;
+  report.projectName = "Two sizes";
+  report.lists.stock = sheetStock(SheetSettings{});
+  report.lists.parts = {{"Side", CutList{"Sides:", "1/2 Birch ply", {CutLine{"2", "90", "40"}}}},
+                        {"Base", CutList{"Bases:", "1/2 Birch ply", {CutLine{"1", "50", "50"}}}}};
+  PurchaseSettings prices;
+  prices.catalogue.materials = {{"", {{96 * 64, 48 * 64, 5000}, {60 * 64, 60 * 64, 4250}}}};
+  report.lists.purchase = purchaseOf(report.lists, prices);
+  report.lists.sheets = boughtSheets(*report.lists.purchase);
+
+  std::ostringstream csv;
+  writeCsvReport(report.lists, csv);
+  EXPECT_NE(csv.str().find("Sheets,2,96,96,48,48,1/2 Birch ply,,\r\n"
+                           "Sheets,1,60,60,60,60,1/2 Birch ply,,\r\n"),
+            std::string::npos)
+      << csv.str();
+  std::ostringstream text;
+  writeTextReport(report.lists, text);
+  EXPECT_NE(text.str().find("Sheets 96 x 48 and 60 x 60, kerf 1/8, trim 0; parts may turn across "
+                            "the grain\n"
+                            "1/2 Birch ply: 3 sheets: 2 of 96 x 48, 1 of 60 x 60, 75% used\n"),
+            std::string::npos)
+      << text.str();
+  EXPECT_NE(text.str().find(", 60 x 60, 69% used\nBase: 1 @ 50 x 50 - A"), std::string::npos);
+  std::ostringstream json;
+  writeJsonReport(report.lists, json);
+  EXPECT_NE(json.str().find("{\"length\": 60, \"width\": 60, \"used\": \"69%\""), std::string::npos)
+      << json.str();
+
+  ASSERT_EQ(writeReportPdf(pdf(), report, Paper::Letter), std::nullopt);
+  if (const QByteArray keep = qgetenv("HOLLOWMERE_SHOT"); !keep.isEmpty()) {
+    QFile::copy(QString::fromStdString(pdf()), QString::fromLocal8Bit(keep));  // to look at
+  }
+  const QString pages = pdfText(QString::fromStdString(pdf()));
+  EXPECT_TRUE(pages.contains(QStringLiteral("1/2 Birch ply: 3 sheets: 2 of 96 x 48, 1 of 60 x 60")))
+      << pages.toStdString();
+  EXPECT_EQ(pages.count(QRegularExpression(QStringLiteral("sheet \\d of 3, 96 x 48 . 78% used"))),
+            2);
+  EXPECT_EQ(pages.count(QRegularExpression(QStringLiteral("sheet \\d of 3, 60 x 60 . 69% used"))),
+            1);
+  EXPECT_TRUE(pages.contains(QStringLiteral("cuts: 60 x 9 7/8, 9 7/8 x 50")));  // "Offcuts"
+  EXPECT_TRUE(pages.contains(QStringLiteral("1/2 Birch ply: 2 x 96 x 48 @ ")));
 }
 
 }  // namespace

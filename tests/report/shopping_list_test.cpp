@@ -4,6 +4,7 @@
 #include "support/example_record.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace hm {
 namespace {
@@ -129,6 +132,70 @@ TEST_F(ShoppingListCommand, ALongWallIsJoinedOverStudsAndGrainCanBeSet) {
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("hollowmere-cutlist: "), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace hm
+
+namespace hm {
+namespace {
+
+// Material, quantity and size of each CSV row of `part` ("Sheets", or "Purchase" without the
+// example's batten boards).
+std::vector<std::string> csvRows(const std::string& csv, const std::string& part) {
+  std::vector<std::string> rows;
+  std::istringstream in(csv);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with(part + ",")) continue;
+    QStringList f = QString::fromStdString(line).trimmed().split(QLatin1Char(','));
+    if (f.size() < 7 || f[6] == QStringLiteral("3/4 Oak")) continue;  // the batten boards
+    rows.push_back((f[6] + QLatin1Char(' ') + f[1] + QStringLiteral(" x ") + f[2] +
+                    QStringLiteral(" x ") + f[4])
+                       .toStdString());
+  }
+  return rows;
+}
+
+// The layouts are of the sheets bought: with small sheets cheapest, every output counts, draws
+// and lists those, never the first size offered.
+TEST_F(ShoppingListCommand, TheSheetsLaidOutAreTheSheetsBought) {
+  const std::string path = writeProject(test::exampleRecord(), "wall.dat");
+  const std::vector<std::string> sizes{"--sheet", "96x48@55", "--sheet", "12x12@3"};
+  auto with = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), sizes.begin(), sizes.end());
+    args.push_back(path);
+    return args;
+  };
+  ASSERT_EQ(run(with({"--csv"})), 0) << err.str();
+  const std::vector<std::string> bought = csvRows(out.str(), "Purchase");
+  ASSERT_EQ(bought.size(), 2u) << out.str();
+  EXPECT_EQ(csvRows(out.str(), "Sheets"), bought);
+  EXPECT_NE(bought[0].find(" x 12 x 12"), std::string::npos) << bought[0];
+
+  ASSERT_EQ(run(with({})), 0) << err.str();
+  EXPECT_NE(out.str().find("Sheet 12 x 12, kerf 1/8, trim 0;"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("96 x 48"), std::string::npos) << out.str();
+
+  ASSERT_EQ(run(with({"--json"})), 0) << err.str();
+  QJsonParseError parsed{};
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &parsed);
+  ASSERT_EQ(parsed.error, QJsonParseError::NoError);
+  int layouts = 0;
+  for (const QJsonValue m : doc.object()[QStringLiteral("sheets")].toArray()) {
+    for (const QJsonValue l : m[QStringLiteral("layouts")].toArray()) {
+      EXPECT_EQ(l[QStringLiteral("length")].toDouble(), 12);
+      EXPECT_EQ(l[QStringLiteral("width")].toDouble(), 12);
+      ++layouts;
+    }
+  }
+  int quantity = 0;
+  for (const QJsonValue line :
+       doc.object()[QStringLiteral("purchase")][QStringLiteral("lines")].toArray()) {
+    if (line[QStringLiteral("kind")].toString() == QStringLiteral("sheet")) {
+      quantity += line[QStringLiteral("quantity")].toInt();
+    }
+  }
+  EXPECT_EQ(layouts, quantity);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
 
 namespace hm {
 namespace {
@@ -185,6 +186,64 @@ TEST(Purchase, FromTheListsWithTheCatalogue) {
   EXPECT_EQ(p.boards->boards.size(), 1u);
   EXPECT_FALSE(p.boards->wall.has_value());
   EXPECT_EQ(purchaseTotal(purchaseLines(p)), std::nullopt);  // the default entries have no price
+}
+
+}  // namespace
+}  // namespace hm
+
+namespace hm {
+namespace {
+
+// Worked by hand: two 90 x 40 sides take a 96 x 48 each and fit no 60 x 60; the 50 x 50 base
+// fits only the 60 x 60. The layouts show those three sheets, each at its own size, whatever
+// the stock's size says.
+TEST(BoughtSheets, EachSheetIsLaidOutDrawnAndCountedAtTheSizeBought) {
+  Purchase purchase;
+  purchase.sheets.push_back(
+      buySheets("1/2 Birch ply", {{"Side", in(90), in(40), 2}, {"Base", in(50), in(50), 1}},
+                {{in(96), in(48), 5000}, {in(60), in(60), 4250}}, SawSettings{}));
+  purchase.sheets.push_back(buySheets("1/4 Hardboard", {{"Divider", in(10), in(10), 1}},
+                                      {{in(96), in(48), kNoPrice}}, SawSettings{}));
+  const std::vector<MaterialSheets> sheets = boughtSheets(purchase);
+  ASSERT_EQ(sheets.size(), 2u);
+  const MaterialSheets& ply = sheets[0];
+  EXPECT_EQ(ply.letter, "A");
+  EXPECT_EQ(sheets[1].letter, "B");
+  const SheetStock stock{in(120), in(20), 8, 0, true};  // a size bought for nothing
+  EXPECT_EQ(sheetHeading(ply, stock), "1/2 Birch ply: 3 sheets: 2 of 96 x 48, 1 of 60 x 60");
+  EXPECT_EQ(sheetHeading(sheets[1], stock), "1/4 Hardboard: 1 sheet of 96 x 48");
+  EXPECT_EQ(sheetSettingsLine(stock, sheets),
+            "Sheets 96 x 48 and 60 x 60, kerf 1/8, trim 0; parts may turn across the grain");
+  // The same sheets as the shopping list buys.
+  const std::vector<PurchaseLine> lines = purchaseLines(purchase);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].quantity, 2u);
+  EXPECT_EQ(lines[0].length, in(96));
+  EXPECT_EQ(lines[1].quantity, 1u);
+  EXPECT_EQ(lines[1].length, in(60));
+
+  ASSERT_EQ(ply.plan.sheets.size(), 3u);
+  for (std::size_t s = 0; s < 3; ++s) {
+    const SheetStock own = sheetStockOf(ply, s, stock);
+    const bool base = ply.parts[ply.plan.sheets[s].parts.at(0).part].name == "Base";
+    EXPECT_EQ(std::pair(own.length, own.width),
+              base ? std::pair(in(60), in(60)) : std::pair(in(96), in(48)));
+    EXPECT_EQ(own.kerf, 8);
+    EXPECT_EQ(sheetSizeText(ply, s), base ? "60 x 60" : "96 x 48");
+    // 2500 of 3600 on the base's sheet, 3600 of 4608 on each side's.
+    EXPECT_EQ(sheetUseText(ply, s, stock), base ? "69%" : "78%");
+    for (const SheetCut& cut : sheetCuts(ply, s, stock)) {
+      EXPECT_LE(std::max(cut.x1, cut.x2), own.length);
+      EXPECT_LE(std::max(cut.y1, cut.y2), own.width);
+    }
+    if (base) {
+      // Rip the 50 wide strip off, crosscut the base from it: 9 7/8 left each way.
+      EXPECT_EQ(offcutsLine(sheetOffcuts(ply, s, stock)), "Offcuts: 60 x 9 7/8, 9 7/8 x 50");
+    }
+  }
+  EXPECT_EQ(materialUseText(ply, stock), "75%");  // 9700 of 12816
+  EXPECT_EQ(sheetLabels(ply, 2).size(), 1u);
+  EXPECT_EQ(sheetSizeText(sheets[1], 0), "");  // one size: the heading names it
 }
 
 }  // namespace
