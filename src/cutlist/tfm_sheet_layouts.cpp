@@ -119,8 +119,8 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
       for (const std::string& part : sheetPartLines(m, s)) line(listLeft, text(part), font());
       // The cut sequence, numbered as on the drawing, and what is left worth keeping.
       y += kLine / 2;
-      for (const CutStep& step : cutSteps(cuts)) line(listLeft, text(step.line()), font());
-      line(listLeft, text(offcutsLine(sheetOffcuts(m, s, stock_))), font());
+      for (const CutStep& step : cutSteps(cuts, m.unit)) line(listLeft, text(step.line()), font());
+      line(listLeft, text(offcutsLine(sheetOffcuts(m, s, stock_), m.unit)), font());
       y = std::max(y, top + drawHeight) + kMargin;
     }
     y += kMargin;
@@ -129,12 +129,16 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
 }
 
 Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* parent)
-    : QDialog(parent), lists_(std::move(lists)) {
+    : Tfm_SheetLayouts(std::move(lists), LengthUnit::Inches, parent) {}
+
+Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, LengthUnit unit,
+                                   QWidget* parent)
+    : QDialog(parent), lists_(std::move(lists)), unit_(unit) {
   setObjectName(QStringLiteral("Tfm_SheetLayouts"));
   setWindowTitle(QStringLiteral("Sheet Layouts"));
-  settings_ = loadSheetSettings();
+  settings_ = loadSheetSettings(unit_);
   // Settings damaged outside the program give way to the usual sheet; the user sees which.
-  if (!sheetSettingsFault(settings_).empty()) settings_ = SheetSettings{};
+  if (!sheetSettingsFault(settings_).empty()) settings_ = defaultSheetSettings(unit_);
 
   auto edit = [this](const char* name, const char* label, const std::string& value) {
     auto* e = new QLineEdit(text(value), this);
@@ -179,7 +183,12 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   for (const auto& [label, e] :
        {std::pair{"Sheet &length:", edSheetLength}, std::pair{"&width:", edSheetWidth},
         std::pair{"&Kerf:", edKerf}, std::pair{"&Trim:", edTrim}}) {
-    auto* l = new QLabel(QString::fromLatin1(label), this);
+    // Millimetres are named beside the fields; inches are what the window has always taken.
+    QString caption = QString::fromLatin1(label);
+    if (unit_ != LengthUnit::Inches) {
+      caption.insert(caption.size() - 1, QStringLiteral(" (%1)").arg(QLatin1String(unitSymbol(unit_))));
+    }
+    auto* l = new QLabel(caption, this);
     l->setBuddy(e);
     settingsRow->addWidget(l, at / 2, (at % 2) * 2);
     settingsRow->addWidget(e, at / 2, (at % 2) * 2 + 1);
@@ -226,13 +235,17 @@ void Tfm_SheetLayouts::settingExit(QLineEdit* edit) {
   const QScopedValueRollback<bool> busy(checking_, true);
   const std::string typed = edit->text().toStdString();
   const std::string label = edit->accessibleName().toStdString();
-  if (const std::string fault = sheetSettingFault(label.c_str(), typed); !fault.empty()) {
+  if (const std::string fault = sheetSettingFault(label.c_str(), typed, unit_); !fault.empty()) {
     services().dialogs->message(text(fault));
     edit->setFocus(Qt::OtherFocusReason);
     return;
   }
   SheetSettings next = settings_;
-  const std::string normal = editTapeText(typed).text;
+  // Written in its normal form: "3,5" and 1/8" become "3.5" and "3.2" in millimetres.
+  const std::string normal =
+      unit_ == LengthUnit::Inches
+          ? editTapeText(typed).text
+          : stepsText(readSteps(typed, unit_, true).value_or(0), unit_);
   if (edit == edSheetLength) next.length = normal;
   if (edit == edSheetWidth) next.width = normal;
   if (edit == edKerf) next.kerf = normal;
@@ -253,18 +266,18 @@ void Tfm_SheetLayouts::cbGrainClick(std::size_t kind) {
   if (kind >= cbGrain.size() || grain_.keep[kind] == cbGrain[kind]->isChecked()) return;
   grain_.keep[kind] = cbGrain[kind]->isChecked();
   saveGrainRules(grain_);
-  if (!loadSheetSettings().rotate) saveSheetSettings(settings_);  // the old switch is retired
+  if (!loadSheetSettings(unit_).rotate) saveSheetSettings(settings_);  // the old switch is retired
   relayout();
 }
 
 void Tfm_SheetLayouts::relayout() {
   const SheetStock stock = sheetStock(settings_);
-  layouts_ = planSheets(lists_, stock, grain_);
+  layouts_ = planSheets(lists_, stock, grain_, unit_);
   QStringList summary;
   for (const MaterialSheets& m : layouts_) summary << text(sheetHeading(m, stock));
   if (summary.isEmpty()) summary << QStringLiteral("No parts to cut from sheets");
   // What the layouts assumed, so that a change of kerf or trim explains a change of sheets.
-  summary << text(sheetSettingsLine(stock, layouts_));
+  summary << text(sheetSettingsLine(stock, layouts_, unit_));
   lbSummary->setText(summary.join(QLatin1Char('\n')));
   pbSheets->setSheets(&layouts_, stock);
 }

@@ -545,7 +545,8 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
   std::vector<std::vector<QString>> rows;
   for (const SheetListEntry& e : sheetPartList(m, n)) {
     const SheetPart& part = m.parts[e.part];
-    rows.push_back({qs(part.name), qs(tapeText(part.length) + " x " + tapeText(part.width)),
+    rows.push_back({qs(part.name),
+                    qs(stockText(part.length, m.unit) + " x " + stockText(part.width, m.unit)),
                     QString::number(e.labels.size()), qs(labelsText(e.labels))});
   }
   addTable(s, title,
@@ -557,7 +558,7 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
 
   // The cuts in the order they are made, their numbers as on the diagram.
   std::vector<std::vector<QString>> steps;
-  for (const CutStep& step : cutSteps(cuts)) {
+  for (const CutStep& step : cutSteps(cuts, m.unit)) {
     steps.push_back({qs(step.numbers()), qs(step.text)});
   }
   if (!steps.empty()) {
@@ -566,7 +567,7 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
              {{QStringLiteral("Cut"), Qt::AlignRight, 36}, {QStringLiteral("How"), Qt::AlignLeft}},
              steps, width);
   }
-  s.blocks.push_back(paragraph(qs(offcutsLine(sheetOffcuts(m, n, stock))), width));
+  s.blocks.push_back(paragraph(qs(offcutsLine(sheetOffcuts(m, n, stock), m.unit)), width));
   return s;
 }
 
@@ -583,7 +584,7 @@ void addSheetSections(std::vector<ReportSection>& sections, const ShopReport& re
     return;
   }
   const SheetStock stock = lists.stock;
-  s.blocks.push_back(paragraph(qs(sheetSettingsLine(stock, lists.sheets)), width));
+  s.blocks.push_back(paragraph(qs(sheetSettingsLine(stock, lists.sheets, lists.unit)), width));
   for (const MaterialSheets& m : lists.sheets) {
     s.blocks.push_back(paragraph(qs(sheetHeading(m, stock)) + QStringLiteral(", ") +
                                      qs(materialUseText(m, stock)) + QStringLiteral(" used"),

@@ -20,20 +20,34 @@ namespace {
 
 // The rows as the layout window draws them: every cell adds to the total, in column order, and a
 // row counts when its total is above zero (as for the wall battens).
-std::vector<WallRow> wallRows(const COM_BINREC& record) {
+// A width of the record as the report shows it in `shown`: an inch project's as the layout window
+// writes it; otherwise to the nearest step of `shown`.
+std::string widthText(float width, LengthUnit unit, LengthUnit shown) {
+  if (unit == LengthUnit::Inches && shown == LengthUnit::Inches) {
+    return sizeText(static_cast<double>(width));
+  }
+  const std::optional<Steps> steps = widthSteps(width, unit);
+  return steps ? stepsText(convertSteps(*steps, unit, shown), shown) : std::string();
+}
+
+std::vector<WallRow> wallRows(const COM_BINREC& record, LengthUnit shown) {
   std::vector<WallRow> rows;
   for (const auto& cells : record.COM_BINVALS) {
     float total = 0.0f;
     for (const float w : cells) total += w;
     if (!(total > 0.0f)) continue;
     WallRow row;
+    Steps steps = 0;  // the exact total of every cell, for a total in the other unit
     for (const float w : cells) {
+      if (const std::optional<Steps> s = widthSteps(w, record.unit)) steps += *s;
       if (!(w > 0.0f) || !std::isfinite(w)) continue;
       row.widths.push_back(w);
-      row.texts.push_back(sizeText(w));
+      row.texts.push_back(widthText(w, record.unit, shown));
     }
     row.total = static_cast<double>(total);
-    row.totalText = sizeText(row.total);
+    row.totalText = record.unit == LengthUnit::Inches && shown == LengthUnit::Inches
+                        ? sizeText(row.total)
+                        : stepsText(convertSteps(steps, record.unit, shown), shown);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -52,14 +66,21 @@ std::string shoppingLine(const CutList& stock) {
 ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
                             const std::string& projectName, const std::string& dateText,
                             const std::string& versionText, const SheetStock& stock,
-                            const GrainRules& grain) {
+                            const GrainRules& grain, std::optional<LengthUnit> shown) {
   ShopReport report;
   report.projectName = printableText(projectName);
   report.dateText = printableText(dateText);
   report.versionText = printableText(versionText);
   report.specs = specs;
-  report.lists = computeReport(record, specs, stock, grain);
-  report.rows = wallRows(record);
+  const LengthUnit unit = shown.value_or(specs.unit);
+  if (unit == specs.unit) {
+    report.lists = computeReport(record, specs, stock, grain);
+  } else {
+    // Computed in the project's own unit, then shown in the other on `stock` (in that unit).
+    report.lists = reportIn(computeReport(record, specs, sheetStock(defaultSheetSettings(specs.unit)), grain),
+                            unit, stock, grain);
+  }
+  report.rows = wallRows(record, unit);
   for (const ReportPart& part : report.lists.parts) {
     if (part.name == kBattenStockPart) report.battenStockLine = shoppingLine(part.list);
   }
