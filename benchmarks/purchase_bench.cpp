@@ -66,8 +66,8 @@ void BM_CheapestPurchase100BinsMillimetres(benchmark::State& state) {
   settings.unit = hm::LengthUnit::Millimetres;
   const std::vector<hm::SheetOffer> sheets{
       {24400, 12200, 5500}, {15250, 15250, 4200}, {12200, 12200, 3100}};
-  settings.catalogue = {{{"", sheets}}, {{24000, 725}, {30000, 899}, {36000, 1050}},
-                        hm::LengthUnit::Millimetres};
+  settings.catalogue = {
+      {{"", sheets}}, {{24000, 725}, {30000, 899}, {36000, 1050}}, hm::LengthUnit::Millimetres};
   settings.studSpacing = 4000;
   for (auto _ : state) {
     const hm::Purchase purchase = hm::purchaseOf(lists, settings);

@@ -186,7 +186,8 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, LengthUnit u
     // Millimetres are named beside the fields; inches are what the window has always taken.
     QString caption = QString::fromLatin1(label);
     if (unit_ != LengthUnit::Inches) {
-      caption.insert(caption.size() - 1, QStringLiteral(" (%1)").arg(QLatin1String(unitSymbol(unit_))));
+      caption.insert(caption.size() - 1,
+                     QStringLiteral(" (%1)").arg(QLatin1String(unitSymbol(unit_))));
     }
     auto* l = new QLabel(caption, this);
     l->setBuddy(e);
@@ -242,10 +243,9 @@ void Tfm_SheetLayouts::settingExit(QLineEdit* edit) {
   }
   SheetSettings next = settings_;
   // Written in its normal form: "3,5" and 1/8" become "3.5" and "3.2" in millimetres.
-  const std::string normal =
-      unit_ == LengthUnit::Inches
-          ? editTapeText(typed).text
-          : stepsText(readSteps(typed, unit_, true).value_or(0), unit_);
+  const std::string normal = unit_ == LengthUnit::Inches
+                                 ? editTapeText(typed).text
+                                 : stepsText(readSteps(typed, unit_, true).value_or(0), unit_);
   if (edit == edSheetLength) next.length = normal;
   if (edit == edSheetWidth) next.width = normal;
   if (edit == edKerf) next.kerf = normal;

@@ -66,8 +66,7 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const char* accessibl
 Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* parent)
     : Tfm_StockPrices(std::move(lists), LengthUnit::Inches, parent) {}
 
-Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, LengthUnit unit,
-                                 QWidget* parent)
+Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, LengthUnit unit, QWidget* parent)
     : QDialog(parent), lists_(std::move(lists)), unit_(unit) {
   setObjectName(QStringLiteral("Tfm_StockPrices"));
   setWindowTitle(QStringLiteral("Stock and Prices"));
@@ -241,8 +240,7 @@ void Tfm_StockPrices::showShopping() {
   const std::int64_t studs = readSize("Stud spacing", loadStudSpacing(unit_), unit_).value;
   QStringList lines;
   try {
-    const Purchase purchase =
-        planPurchase(lists_, catalogue_, saw, loadGrainRules(), studs, unit_);
+    const Purchase purchase = planPurchase(lists_, catalogue_, saw, loadGrainRules(), studs, unit_);
     for (const std::string& line : shoppingListLines(purchase, localeMoney(QLocale()))) {
       lines << text(line);
     }
@@ -274,8 +272,7 @@ StockCatalogue Tfm_StockPrices::fromTables(std::string& fault) const {
     m->sheets.push_back({length.value, width.value, price.cents});
   }
   for (int row = 0; row < tbBoards->rowCount() && fault.empty(); ++row) {
-    const SizeRead length =
-        readSize("Board length", cellText(tbBoards, row, kBoardLength), unit_);
+    const SizeRead length = readSize("Board length", cellText(tbBoards, row, kBoardLength), unit_);
     const PriceRead price = readPrice("Price", cellText(tbBoards, row, kBoardPrice), point);
     for (const std::string* f : {&length.fault, &price.fault}) {
       if (fault.empty() && !f->empty()) fault = *f;
@@ -374,8 +371,7 @@ void Tfm_StockPrices::btnAddBoardClick() {
   std::int64_t longest = 0;
   for (const BoardOffer& b : next.boards) longest = std::max(longest, b.length);
   // Two feet, or 600 mm, longer than the longest.
-  next.boards.push_back(
-      {longest + (unit_ == LengthUnit::Inches ? 24 * 64 : 600 * 10), kNoPrice});
+  next.boards.push_back({longest + (unit_ == LengthUnit::Inches ? 24 * 64 : 600 * 10), kNoPrice});
   if (apply(next)) {
     tbBoards->setCurrentCell(tbBoards->rowCount() - 1, kBoardLength);
     tbBoards->setFocus(Qt::OtherFocusReason);

@@ -49,7 +49,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Prints the cutting lists of a Hollowmere project file, as the cut-list window shows them\n"
     "after a calculation: the bins required, the sides, fronts, backs, bases and dividers of the\n"
-    "bins, the batten stock (boards 96 or 2400 mm long), the wall battens and the bin battens, the sheet\n"
+    "bins, the batten stock (boards 96 or 2400 mm long), the wall battens and the bin battens, the "
+    "sheet\n"
     "layouts, and the shopping list: what to buy at the prices of the stock catalogue, the total\n"
     "and what is left over.\n"
     "The file is only read, never written.\n"
@@ -151,9 +152,9 @@ void csvRow(std::ostream& out, LengthUnit unit, std::string_view part, std::stri
             std::string_view first, std::string_view second, std::string_view material,
             bool secondIsSize = true) {
   out << csvField(part) << ',' << csvField(quantity) << ',' << csvSize(first) << ','
-      << decimalOf(first, unit) << ',' << (secondIsSize ? csvSize(second) : csvField(second))
-      << ',' << (secondIsSize ? decimalOf(second, unit) : std::string()) << ','
-      << csvField(material) << ",,\r\n";
+      << decimalOf(first, unit) << ',' << (secondIsSize ? csvSize(second) : csvField(second)) << ','
+      << (secondIsSize ? decimalOf(second, unit) : std::string()) << ',' << csvField(material)
+      << ",,\r\n";
 }
 
 // Per material its heading, then each sheet with its parts, then the parts too large.
@@ -180,7 +181,6 @@ void writeSheetsText(const CutListReport& report, std::ostream& out) {
   }
   out << '\n';
 }
-
 
 const char* cutKindName(CutKind kind) {
   switch (kind) {
@@ -410,15 +410,14 @@ void writeCsvReport(const CutListReport& report, std::ostream& out) {
     csvRow(out, report.unit, "Bins Required", e.quantityText(), e.width, "", "", false);
   for (const ReportPart& part : report.parts) {
     for (const CutLine& line : part.list.lines) {
-      csvRow(out, report.unit, part.name, line.quantity, line.first, line.second,
-             part.list.detail);
+      csvRow(out, report.unit, part.name, line.quantity, line.first, line.second, part.list.detail);
     }
   }
   // The sheets to buy: how many of which size, per material.
   for (const MaterialSheets& m : report.sheets) {
     csvRow(out, report.unit, "Sheets", std::to_string(m.plan.sheets.size()),
-           stockText(report.stock.length, report.unit),
-           stockText(report.stock.width, report.unit), m.material);
+           stockText(report.stock.length, report.unit), stockText(report.stock.width, report.unit),
+           m.material);
   }
   if (report.purchase) writeShoppingListCsv(*report.purchase, out);
 }
@@ -626,16 +625,16 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
       return 2;
     }
     if (pdf || labels) {
-      report = gatherShopReport(record, specs, projectNameOf(path),
-                                QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                GetAppVersion().toStdString(), sheetStock(sheets), purchase.grain,
-                                unit);
+      report =
+          gatherShopReport(record, specs, projectNameOf(path),
+                           QDate::currentDate().toString(Qt::ISODate).toStdString(),
+                           GetAppVersion().toStdString(), sheetStock(sheets), purchase.grain, unit);
     } else if (unit == specs.unit) {
       report.lists = computeReport(record, specs, sheetStock(sheets), purchase.grain);
     } else {
       // The lists in the project's own unit, then every size in the unit asked for.
-      report.lists = reportIn(computeReport(record, specs), unit, sheetStock(sheets),
-                              purchase.grain);
+      report.lists =
+          reportIn(computeReport(record, specs), unit, sheetStock(sheets), purchase.grain);
     }
     report.lists.purchase = purchaseOf(report.lists, purchase);
   } catch (const IoError& e) {

@@ -23,10 +23,10 @@ struct ReportPart {
 
 struct CutListReport {
   BinsRequired bins;
-  std::vector<ReportPart> parts;       // Side, Front, Back, Base, Divider, and the three battens
-  SheetStock stock;                    // the sheets the bin parts are laid out on
-  std::vector<MaterialSheets> sheets;  // per material and thickness of the bin parts
-  std::optional<Purchase> purchase;    // what to buy, when the caller asked for it
+  std::vector<ReportPart> parts;         // Side, Front, Back, Base, Divider, and the three battens
+  SheetStock stock;                      // the sheets the bin parts are laid out on
+  std::vector<MaterialSheets> sheets;    // per material and thickness of the bin parts
+  std::optional<Purchase> purchase;      // what to buy, when the caller asked for it
   LengthUnit unit = LengthUnit::Inches;  // of every size above
 };
 

@@ -268,16 +268,25 @@ QString material(const std::string& thickness, const std::string& name) {
 ReportSection specificationSection(const ShopReport& report, double width) {
   ReportSection s{"specification", {heading(QStringLiteral("Specification"))}, {}};
   const BinSpecs& b = report.specs;
+  std::vector<std::vector<QString>> rows{
+      {QStringLiteral("Bin height"), qs(std::string(trimBlanks(b.edBinHigh)))},
+      {QStringLiteral("Bin depth"), qs(std::string(trimBlanks(b.edBinDeep)))},
+      {QStringLiteral("Bin material"), material(b.edBinThk, b.edBinMat)},
+      {QStringLiteral("Dividers"), material(b.edDivThk, b.edDivMat)},
+      {QStringLiteral("Battens"), material(b.edBatThk, b.edBatMat)},
+  };
+  // An inch project's page is what it has always been; otherwise the reader is told the unit
+  // of these figures, and of the lists when they are shown in the other.
+  const LengthUnit shown = report.lists.unit;
+  if (b.unit != LengthUnit::Inches || shown != b.unit) {
+    rows.insert(rows.begin(), {QStringLiteral("Unit"), qs(std::string(unitName(b.unit)))});
+    if (shown != b.unit) {
+      rows.push_back({QStringLiteral("Lists in"), qs(std::string(unitName(shown)))});
+    }
+  }
   addTable(s, QStringLiteral("Specification"),
            {{QStringLiteral("Item"), Qt::AlignLeft}, {QStringLiteral("Given"), Qt::AlignLeft}},
-           {
-               {QStringLiteral("Bin height"), qs(std::string(trimBlanks(b.edBinHigh)))},
-               {QStringLiteral("Bin depth"), qs(std::string(trimBlanks(b.edBinDeep)))},
-               {QStringLiteral("Bin material"), material(b.edBinThk, b.edBinMat)},
-               {QStringLiteral("Dividers"), material(b.edDivThk, b.edDivMat)},
-               {QStringLiteral("Battens"), material(b.edBatThk, b.edBatMat)},
-           },
-           width);
+           rows, width);
   return s;
 }
 

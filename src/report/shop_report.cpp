@@ -77,8 +77,9 @@ ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
     report.lists = computeReport(record, specs, stock, grain);
   } else {
     // Computed in the project's own unit, then shown in the other on `stock` (in that unit).
-    report.lists = reportIn(computeReport(record, specs, sheetStock(defaultSheetSettings(specs.unit)), grain),
-                            unit, stock, grain);
+    report.lists =
+        reportIn(computeReport(record, specs, sheetStock(defaultSheetSettings(specs.unit)), grain),
+                 unit, stock, grain);
   }
   report.rows = wallRows(record, unit);
   for (const ReportPart& part : report.lists.parts) {

@@ -110,8 +110,9 @@ std::vector<std::string> shoppingListLines(const Purchase& purchase, const Money
     std::vector<std::int64_t> joints;
     std::int64_t at = 0;
     for (std::size_t i = 0; i + 1 < w.pieces.size(); ++i) joints.push_back(at += w.pieces[i]);
-    out.push_back("Wall battens of " + stockText(w.length, unit) + ": " + std::to_string(w.pieces.size()) +
-                  " pieces joined end to end (" + joined(w.pieces) + "), joints " +
+    out.push_back("Wall battens of " + stockText(w.length, unit) + ": " +
+                  std::to_string(w.pieces.size()) + " pieces joined end to end (" +
+                  joined(w.pieces) + "), joints " +
                   (w.onStuds ? "over the studs " : "(not over studs: the boards are too short) ") +
                   "at " + joined(joints) + " from the wall's left end");
   }

@@ -149,8 +149,7 @@ std::string catalogueFault(const StockCatalogue& catalogue) {
       if (!priceOk(s.price)) return shown + ": a price is out of range";
       if (!sizes.insert({s.length, s.width}).second) {
         return shown + ": the sheet " + stockText(s.length, catalogue.unit) + " x " +
-               stockText(s.width, catalogue.unit) +
-               " is listed twice";
+               stockText(s.width, catalogue.unit) + " is listed twice";
       }
     }
   }
@@ -284,8 +283,7 @@ CatalogueRead importCatalogue(const std::string& path, LengthUnit unit) {
   if (bytes.size() > kLargestCatalogueFile) {
     return {{}, "Cannot read " + path + ": the file is too large for a stock catalogue"};
   }
-  CatalogueRead read =
-      readCatalogueText(std::string_view(bytes.constData(), bytes.size()), unit);
+  CatalogueRead read = readCatalogueText(std::string_view(bytes.constData(), bytes.size()), unit);
   if (!read.fault.empty()) read.fault = path + ": " + read.fault;
   return read;
 }
@@ -319,8 +317,7 @@ std::string loadStudSpacing(LengthUnit unit) {
 }
 
 void saveStudSpacing(const std::string& text, LengthUnit unit) {
-  SetRegS(kSection, QStringLiteral("StudSpacing"),
-          QString::fromStdString(storedLengthText(text, unit)));
+  saveStoredLength(QStringLiteral("StudSpacing"), text, unit);
 }
 
 PurchaseSettings loadPurchaseSettings(LengthUnit unit) {

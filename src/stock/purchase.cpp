@@ -176,8 +176,7 @@ std::optional<std::int64_t> purchaseTotal(const std::vector<PurchaseLine>& lines
 }
 
 SheetBuy buySheets(const std::string& material, const std::vector<SheetPart>& parts,
-                   const std::vector<SheetOffer>& sizes, const SawSettings& saw,
-                   LengthUnit unit) {
+                   const std::vector<SheetOffer>& sizes, const SawSettings& saw, LengthUnit unit) {
   SheetBuy buy{material, sizes, parts, {}, {}, {}};
   SheetChoice choice = cheapestSheetPlan(sizes, saw.kerf, saw.trim, saw.rotate, parts);
   buy.plan = std::move(choice.plan);
@@ -302,8 +301,7 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
   Purchase purchase;
   purchase.grain = grain;
   purchase.unit = unit;
-  const StockCatalogue& offers =
-      catalogue.unit == unit ? catalogue : catalogueIn(catalogue, unit);
+  const StockCatalogue& offers = catalogue.unit == unit ? catalogue : catalogueIn(catalogue, unit);
   std::vector<NamedCutList> binParts;
   for (const auto& named : lists) {
     if (std::find_if(kGrainKinds.begin(), kGrainKinds.end(),

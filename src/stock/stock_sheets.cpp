@@ -35,8 +35,7 @@ Measured measureMillimetres(const char* label, const std::string& text) {
   return {*tenths, ""};
 }
 
-Measured measure(const char* label, const std::string& text,
-                 LengthUnit unit = LengthUnit::Inches) {
+Measured measure(const char* label, const std::string& text, LengthUnit unit = LengthUnit::Inches) {
   if (unit == LengthUnit::Millimetres) return measureMillimetres(label, text);
   const std::string quoted = std::string(label) + ": \"" + text + "\" ";
   double value = 0;
@@ -179,9 +178,28 @@ SheetSettings loadSheetSettings(LengthUnit unit) {
   return s;
 }
 
+namespace {
+
+bool storedAlready(const QString& name, const std::string& text, LengthUnit unit) {
+  const QVariant v = openSettingsStore()->value(kSection + QLatin1Char('/') + name);
+  if (v.typeId() != QMetaType::QString) return false;
+  const std::string stored = v.toString().toStdString();
+  const LengthUnit own = markedMillimetres(stored) ? LengthUnit::Millimetres : LengthUnit::Inches;
+  return own != unit && lengthFromStore(stored, unit) == text;
+}
+
+}  // namespace
+
+void saveStoredLength(const QString& name, const std::string& text, LengthUnit unit) {
+  // A value stored in the other unit that reads as this text stays as it is: writing its
+  // conversion back would move it by up to a step each time a project of either unit saves.
+  if (storedAlready(name, text, unit)) return;
+  SetRegS(kSection, name, QString::fromStdString(storedLengthText(text, unit)));
+}
+
 void saveSheetSettings(const SheetSettings& s) {
   auto length = [&](const QString& name, const std::string& text) {
-    SetRegS(kSection, name, QString::fromStdString(storedLengthText(text, s.unit)));
+    saveStoredLength(name, text, s.unit);
   };
   length(QStringLiteral("SheetLength"), s.length);
   length(QStringLiteral("SheetWidth"), s.width);
@@ -330,8 +348,7 @@ std::vector<std::string> sheetPartLines(const MaterialSheets& sheets, std::size_
   for (const SheetListEntry& e : sheetPartList(sheets, index)) {
     if (e.part >= sheets.parts.size()) continue;
     lines.push_back(partLine(sheets.parts[e.part], static_cast<int>(e.labels.size()), sheets.unit) +
-                    " - " +
-                    labelsText(e.labels));
+                    " - " + labelsText(e.labels));
   }
   return lines;
 }
@@ -347,10 +364,9 @@ std::vector<std::string> tooLargeLines(const MaterialSheets& sheets) {
 
 std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock) {
   const std::size_t n = sheets.plan.sheets.size();
-  std::string heading = sheets.material + ": " + std::to_string(n) +
-                        (n == 1 ? " sheet" : " sheets") + " of " +
-                        stockText(stock.length, sheets.unit) + " x " +
-                        stockText(stock.width, sheets.unit);
+  std::string heading =
+      sheets.material + ": " + std::to_string(n) + (n == 1 ? " sheet" : " sheets") + " of " +
+      stockText(stock.length, sheets.unit) + " x " + stockText(stock.width, sheets.unit);
   // The packer's count is not always the least there is: above its bound, say how far.
   const std::size_t bound = sheets.plan.lowerBound;
   if (bound > 0 && n > bound) heading += " (at least " + std::to_string(bound) + ")";

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "measure/length.h"
 #include "parts/cut_lists.h"
 #include "stock/cut_sequence.h"
 #include "stock/grain.h"
 #include "stock/sheet_layout.h"
-#include "measure/length.h"
 
 #include <string>
 #include <utility>
 #include <vector>
+
+class QString;
 
 // The sheet goods to buy for the bins: the parts of the cut lists grouped by material and
 // thickness, laid out on sheets of the size the user keeps in the settings (section "Stock").
@@ -62,6 +64,10 @@ void saveSheetSettings(const SheetSettings& settings);
 // measurement, so that the checks report it).
 std::string storedLengthText(const std::string& text, LengthUnit unit);
 std::string lengthFromStore(const std::string& stored, LengthUnit unit);
+// Writes the length `text` in `unit` as the value `name` of section "Stock", unless the value
+// there is of the other unit and reads as `text` already (so that it never drifts by being
+// converted back and forth). IoError when the store cannot be written.
+void saveStoredLength(const QString& name, const std::string& text, LengthUnit unit);
 
 // The sheets of the saved settings, or the usual sheets when those are not usable.
 SheetStock savedSheetStock(LengthUnit unit = LengthUnit::Inches);

@@ -24,15 +24,15 @@ CutListReport metricReport() {
   CutListReport r;
   r.unit = kMm;
   r.bins = {{1, "250.5"}, {1, "300"}};
-  r.parts = {{"Side", {"Sides: ", "12 Birch", {{"4", "150", "188"}}}},
-             {"Front", {"Front: ", "12 Birch", {{"1", "75", "250.5"}, {"1", "75", "300"}}}},
-             {"Back", {"Back: ", "12 Birch", {{"1", "150", "226.5"}, {"1", "150", "276"}}}},
-             {"Base", {"Base: ", "12 Birch", {{"1", "176", "226.5"}, {"1", "176", "276"}}}},
-             {"Divider", {"Dividers:", "N/A", {}}},
-             {kBattenStockPart, {"Batten Stock:", "18 Oak", {{"1", "43", "2400"}}}},
-             {"Batten (Wall)", {"Batten (Wall):", "18 Oak", {{"1", "43", "550.5"}}}},
-             {"Batten (Bin)",
-              {"Batten (Bin):", "18 Oak", {{"1", "43", "250.5"}, {"1", "43", "300"}}}}};
+  r.parts = {
+      {"Side", {"Sides: ", "12 Birch", {{"4", "150", "188"}}}},
+      {"Front", {"Front: ", "12 Birch", {{"1", "75", "250.5"}, {"1", "75", "300"}}}},
+      {"Back", {"Back: ", "12 Birch", {{"1", "150", "226.5"}, {"1", "150", "276"}}}},
+      {"Base", {"Base: ", "12 Birch", {{"1", "176", "226.5"}, {"1", "176", "276"}}}},
+      {"Divider", {"Dividers:", "N/A", {}}},
+      {kBattenStockPart, {"Batten Stock:", "18 Oak", {{"1", "43", "2400"}}}},
+      {"Batten (Wall)", {"Batten (Wall):", "18 Oak", {{"1", "43", "550.5"}}}},
+      {"Batten (Bin)", {"Batten (Bin):", "18 Oak", {{"1", "43", "250.5"}, {"1", "43", "300"}}}}};
   r.stock = sheetStock(defaultSheetSettings(kMm));
   std::vector<NamedCutList> binParts;
   for (std::size_t i = 0; i < 5; ++i) binParts.emplace_back(r.parts[i].name, r.parts[i].list);
@@ -78,18 +78,19 @@ TEST_F(MillimetreReport, EveryOutputIsInMillimetres) {
   EXPECT_FALSE(hasFraction(text)) << text;
 
   const std::string csv = written(report, writeCsvReport);
-  for (const char* row : {"Bins Required,1,250.5,250.5,,,,,\r\n",
-                          "Back,1,150,150,226.5,226.5,12 Birch,,\r\n",
-                          "Sheets,1,2440,2440,1220,1220,12 Birch,,\r\n",
-                          "Purchase,1,2440,2440,1220,1220,12 Birch,50.00,50.00\r\n",
-                          "Purchase,1,43,43,2400,2400,18 Oak,7.25,7.25\r\n"}) {
+  for (const char* row :
+       {"Bins Required,1,250.5,250.5,,,,,\r\n", "Back,1,150,150,226.5,226.5,12 Birch,,\r\n",
+        "Sheets,1,2440,2440,1220,1220,12 Birch,,\r\n",
+        "Purchase,1,2440,2440,1220,1220,12 Birch,50.00,50.00\r\n",
+        "Purchase,1,43,43,2400,2400,18 Oak,7.25,7.25\r\n"}) {
     EXPECT_NE(csv.find(row), std::string::npos) << row << "\n---\n" << csv;
   }
   EXPECT_FALSE(hasFraction(csv)) << csv;
 
   const std::string json = written(report, writeJsonReport);
   QJsonParseError error;
-  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error).object();
+  const QJsonObject root =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json), &error).object();
   ASSERT_EQ(error.error, QJsonParseError::NoError) << json;
   EXPECT_EQ(root["unit"].toString(), "mm");
   EXPECT_EQ(root["stock"]["sheetLength"].toDouble(), 2440);
@@ -98,8 +99,8 @@ TEST_F(MillimetreReport, EveryOutputIsInMillimetres) {
   for (const QJsonValue part : root["sheets"][0]["layouts"][0]["parts"].toArray()) {
     area += part["length"].toDouble() * part["width"].toDouble();
   }
-  EXPECT_DOUBLE_EQ(area, 4 * 150 * 188 + 75 * (250.5 + 300) + 150 * (226.5 + 276) +
-                             176 * (226.5 + 276));
+  EXPECT_DOUBLE_EQ(area,
+                   4 * 150 * 188 + 75 * (250.5 + 300) + 150 * (226.5 + 276) + 176 * (226.5 + 276));
   const QJsonObject purchase = root["purchase"].toObject();
   EXPECT_EQ(purchase["lines"][0]["length"].toDouble(), 2440);
   EXPECT_EQ(purchase["boardEnds"][0].toDouble(), 1290);
@@ -151,9 +152,8 @@ TEST_F(MillimetreReport, TheCommandShowsAProjectInEitherUnit) {
   EXPECT_NE(out.str().find("Sheet 2440 x 1220, kerf 3.5, trim 0;"), std::string::npos);
   EXPECT_NE(out.str().find("Batten Stock:\n19.1 Oak\n1 @ 104.8 x 2438.4\n"), std::string::npos)
       << out.str();
-  ASSERT_EQ(run({"--units", "mm", "--sheet", "1220x610@20", "--board", "2400@7", "--csv",
-                 inchWall}),
-            0)
+  ASSERT_EQ(
+      run({"--units", "mm", "--sheet", "1220x610@20", "--board", "2400@7", "--csv", inchWall}), 0)
       << err.str();
   EXPECT_NE(out.str().find("Sheets,1,1220,1220,610,610,12.7 Pine,,\r\n"), std::string::npos)
       << out.str();

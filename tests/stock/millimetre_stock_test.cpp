@@ -32,17 +32,17 @@ TEST(MillimetreStock, SettingsAreReadExactlyInTenthsOrRefusedWithTheReason) {
     std::int64_t tenths;  // when there is no fault
     const char* fault;
   };
-  for (const Case c : {Case{kSheetLengthLabel, "2440", mm(2440), ""},
-                       Case{kKerfLabel, "3.5", 35, ""},
-                       Case{kKerfLabel, "3,5", 35, ""},  // a decimal comma in a single value
-                       Case{kKerfLabel, "1/8\"", 32, ""},  // inches with their mark, converted
-                       Case{kSheetWidthLabel, "1220 mm", mm(1220), ""},
-                       Case{kKerfLabel, "3.25", 0, "is not a measurement in millimetres"},
-                       Case{kKerfLabel, "1/8", 0, "is not a measurement in millimetres"},
-                       Case{kTrimLabel, "-1", 0, "cannot be below 0"},
-                       Case{kSheetLengthLabel, "0", 0, "larger than 0"},
-                       Case{kSheetLengthLabel, "999999999", 0, "too large"},
-                       Case{kTrimLabel, "", 0, "enter a measurement"}}) {
+  for (const Case c :
+       {Case{kSheetLengthLabel, "2440", mm(2440), ""}, Case{kKerfLabel, "3.5", 35, ""},
+        Case{kKerfLabel, "3,5", 35, ""},    // a decimal comma in a single value
+        Case{kKerfLabel, "1/8\"", 32, ""},  // inches with their mark, converted
+        Case{kSheetWidthLabel, "1220 mm", mm(1220), ""},
+        Case{kKerfLabel, "3.25", 0, "is not a measurement in millimetres"},
+        Case{kKerfLabel, "1/8", 0, "is not a measurement in millimetres"},
+        Case{kTrimLabel, "-1", 0, "cannot be below 0"},
+        Case{kSheetLengthLabel, "0", 0, "larger than 0"},
+        Case{kSheetLengthLabel, "999999999", 0, "too large"},
+        Case{kTrimLabel, "", 0, "enter a measurement"}}) {
     SheetSettings s = defaultSheetSettings(kMm);
     (std::string_view(c.label) == kSheetLengthLabel  ? s.length
      : std::string_view(c.label) == kSheetWidthLabel ? s.width
@@ -110,6 +110,16 @@ TEST_F(MillimetreSettings, EachStoredValueKeepsItsUnitAndIsConvertedForTheOther)
   EXPECT_EQ(loadStudSpacing(kIn), "23 5/8");
   EXPECT_EQ(loadStudSpacing(kMm), "600");
 
+  // An inch project saving what it read leaves the millimetres stored as they were, so that
+  // nothing drifts by going back and forth; what it changed is stored in inches.
+  SheetSettings inInches = loadSheetSettings(kIn);
+  inInches.kerf = "1/16";
+  saveSheetSettings(inInches);
+  saveStudSpacing(loadStudSpacing(kIn));
+  EXPECT_EQ(stored("SheetLength"), "2440 mm");
+  EXPECT_EQ(stored("StudSpacing"), "600 mm");
+  EXPECT_EQ(stored("Kerf"), "1/16");
+
   // A stored text that is no measurement is reported, never replaced unseen.
   openSettingsStore()->setValue(QStringLiteral("Stock/Trim"), QStringLiteral("abc mm"));
   EXPECT_EQ(loadSheetSettings(kMm).trim, "abc");
@@ -139,10 +149,9 @@ TEST_F(MillimetreSettings, CatalogueHoldsItsUnitWithEverySize) {
   ASSERT_EQ(intoMillimetres.fault, "");
   EXPECT_EQ(intoMillimetres.catalogue.materials[0].sheets[0].length, 24384);
   // A millimetre size is read exactly: finer than 0.1 mm is refused, naming the line.
-  EXPECT_EQ(
-      readCatalogueText("Hollowmere stock catalogue\nboard\t2400.25 mm\t\n", kMm).fault.rfind(
-          "line 2: Board length", 0),
-      0u);
+  EXPECT_EQ(readCatalogueText("Hollowmere stock catalogue\nboard\t2400.25 mm\t\n", kMm)
+                .fault.rfind("line 2: Board length", 0),
+            0u);
 
   // Stored in the settings with its units, loaded in either unit.
   saveCatalogue(metric);
@@ -155,14 +164,15 @@ TEST_F(MillimetreSettings, CatalogueHoldsItsUnitWithEverySize) {
 
 // The lists of a millimetre project (H 150, D 200, T 12, widths 300 and 250.5).
 std::vector<NamedCutList> metricLists() {
-  return {{"Side", {"Sides: ", "12 Birch", {{"4", "150", "188"}}}},
-          {"Front", {"Front: ", "12 Birch", {{"1", "75", "300"}, {"1", "75", "250.5"}}}},
-          {"Back", {"Back: ", "12 Birch", {{"1", "150", "276"}, {"1", "150", "226.5"}}}},
-          {"Base", {"Base: ", "12 Birch", {{"1", "176", "276"}, {"1", "176", "226.5"}}}},
-          {"Divider", {"Dividers:", "N/A", {}}},
-          {"Batten Material", {"Batten Stock:", "18 Oak", {{"1", "43", "2400"}}}},
-          {"Batten (Wall)", {"Batten (Wall):", "18 Oak", {{"1", "43", "3000"}}}},
-          {"Batten (Bin)", {"Batten (Bin):", "18 Oak", {{"1", "43", "300"}, {"1", "43", "250.5"}}}}};
+  return {
+      {"Side", {"Sides: ", "12 Birch", {{"4", "150", "188"}}}},
+      {"Front", {"Front: ", "12 Birch", {{"1", "75", "300"}, {"1", "75", "250.5"}}}},
+      {"Back", {"Back: ", "12 Birch", {{"1", "150", "276"}, {"1", "150", "226.5"}}}},
+      {"Base", {"Base: ", "12 Birch", {{"1", "176", "276"}, {"1", "176", "226.5"}}}},
+      {"Divider", {"Dividers:", "N/A", {}}},
+      {"Batten Material", {"Batten Stock:", "18 Oak", {{"1", "43", "2400"}}}},
+      {"Batten (Wall)", {"Batten (Wall):", "18 Oak", {{"1", "43", "3000"}}}},
+      {"Batten (Bin)", {"Batten (Bin):", "18 Oak", {{"1", "43", "300"}, {"1", "43", "250.5"}}}}};
 }
 
 TEST(MillimetreStock, SheetsAreLaidOutAndNamedInTenths) {
@@ -191,8 +201,8 @@ TEST(MillimetreStock, SheetsAreLaidOutAndNamedInTenths) {
 
 TEST(MillimetreStock, PurchaseCountsMetricKerfLeftoversAndStuds) {
   const StockCatalogue catalogue{{{"", {{mm(2440), mm(1220), 5000}}}}, {{mm(2400), 725}}, kMm};
-  const Purchase p =
-      planPurchase(metricLists(), catalogue, SawSettings{mm(3), 0, true}, GrainRules{}, mm(400), kMm);
+  const Purchase p = planPurchase(metricLists(), catalogue, SawSettings{mm(3), 0, true},
+                                  GrainRules{}, mm(400), kMm);
   EXPECT_EQ(p.unit, kMm);
   ASSERT_TRUE(p.boards);
   // 3000 is longer than a board: two pieces joined over a stud (at 1200 or 1600), each with the
@@ -212,8 +222,8 @@ TEST(MillimetreStock, PurchaseCountsMetricKerfLeftoversAndStuds) {
   EXPECT_EQ(usableLeftover(kIn), kUsableLeftover);
 
   // A catalogue in inches serves a millimetre purchase, converted.
-  const Purchase fromInches = planPurchase(metricLists(), defaultCatalogue(), SawSettings{30, 0, true},
-                                           GrainRules{}, mm(400), kMm);
+  const Purchase fromInches = planPurchase(metricLists(), defaultCatalogue(),
+                                           SawSettings{30, 0, true}, GrainRules{}, mm(400), kMm);
   ASSERT_FALSE(fromInches.sheets.empty());
   EXPECT_EQ(fromInches.sheets[0].sizes[0].length, 24384);
 }
