@@ -90,6 +90,28 @@ def tapes():
     write("fuzz_tape", "float-inf", struct.pack("<f", math.inf))
 
 
+def millimetres():
+    texts = ["12", "12.5", "12,5", "250.5mm", "12 mm", "12 1/2\"", "1/4\"", "-3.5", "0.05", "12.55",
+             "12.50", "", " ", "abc", "1e3", "1/0\"", "3435973836", "3435973837", "9" * 30,
+             "12,5,6", "0012", ".5", "5.", "-0", "-0.0", "+7", "12\"\"", "\"", "mm", "1,", "1.2.3",
+             "134217728\"", "-1 1/2\""]
+    for i, t in enumerate(texts):
+        write("fuzz_millimetres", "text-%02d" % i, t)
+    metric = ("Birch", "12", "150", "200", "Ply", "6", "Oak", "18")
+    mm = bytearray(record([[300, 250.5], [600, 600, 100.1]], metric))
+    mm[518:520] = b"mm"
+    write("fuzz_millimetres", "project", bytes(mm))
+    write("fuzz_millimetres", "inch-project",
+          record([[6, 6, 8], [12, 6, 12.375]], ("Pine", "0.5", "4 1/64", "6", "Ply", "1/4", "Oak",
+                                                 "1 1/2")))
+    odd = bytearray(record([[float("nan"), -5, 0.04, 1e30], [3.4028234663852886e38, 99.96]],
+                           ("Birch", "12,5", "abc", "9999999999", "", "1/2", "Oak", "-3")))
+    odd[518:520] = b"mm"
+    write("fuzz_millimetres", "odd-project", bytes(odd))
+    write("fuzz_millimetres", "far-project",
+          record([[9999.984375]], ("Pine", "486050 1/4", "0.0000001", "-0 1/2", "", "", "", "")))
+
+
 def rows():
     texts = ["12, 12 1/2,, 6", "12.3, 12, 6", ",12", "12, , 6", "3/4, 1/2", "",
              "1,2,3,4,5,6,7,8,9,10,11", "1.1, 1 1/3, 2,,,", "12,abc,6", "12, 1/0", "12 ,,",
@@ -188,6 +210,7 @@ def error_logs():
 if __name__ == "__main__":
     records()
     tapes()
+    millimetres()
     rows()
     versions()
     packs()

@@ -215,3 +215,15 @@ TapeResult editTapeText(std::string_view fieldText) {
 }
 
 }  // namespace hm
+
+namespace hm {
+
+TapeResult editTapeText(std::string_view fieldText, LengthUnit unit, bool decimalComma) {
+  if (unit == LengthUnit::Inches) return editTapeText(fieldText);
+  if (trimmed(fieldText).empty()) return {"0", false};
+  const std::optional<Steps> tenths = readSteps(fieldText, unit, decimalComma);
+  if (!tenths) return {std::string(fieldText), true};
+  return {stepsText(*tenths, unit), false};
+}
+
+}  // namespace hm

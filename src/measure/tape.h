@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/length.h"
+
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,12 @@ struct TapeResult {
 
 // The text logic of EditTape. Throws ConversionError or ArithmeticError like FullFractionToFloat.
 TapeResult editTapeText(std::string_view fieldText);
+
+// The same in a project's unit. Inches exactly as above. Millimetres never throw: a decimal number
+// of millimetres ("12", "12.5", "12,5" when `decimalComma`) or inches with their mark (`12 1/2"`,
+// converted to the nearest 0.1 mm) gives its normal form ("12.5", "317.5"; blank gives "0", as
+// for inches); anything else, a value finer than 0.1 mm included, sets the error flag and keeps
+// the text unchanged.
+TapeResult editTapeText(std::string_view fieldText, LengthUnit unit, bool decimalComma = false);
 
 }  // namespace hm

@@ -1,6 +1,7 @@
 #include "battens.h"
 
 #include "measure/tape.h"
+#include "parts/allowances.h"
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,28 @@ float battenThickness(const BinSpecs& specs) {
   return readLength(specs.edBatThk, specFieldLabel(SpecField::BatThk));
 }
 
+// A millimetre project's battens, in whole tenths of a millimetre.
+constexpr LengthUnit kMm = LengthUnit::Millimetres;
+std::string mm(Steps tenths) { return stepsText(tenths, kMm); }
+
+double metricBattenBoards(const BinsRequired& bins, const BoardCounter& count) {
+  constexpr Steps board = metric::kBattenBoardLength;
+  double boards = 0;
+  std::vector<std::int64_t> pieces;
+  for (const BinEntry& e : bins) {
+    const Steps piece = readFieldSteps(e.width, "Bin width", kMm) + metric::kClearance;
+    if (piece <= 0) continue;
+    const auto quantity = static_cast<std::size_t>(std::max(0, e.quantity));
+    if (piece > board) {
+      boards += static_cast<double>(quantity) * static_cast<double>((piece + board - 1) / board);
+      continue;
+    }
+    pieces.insert(pieces.end(), quantity, piece);
+  }
+  if (pieces.empty()) return boards;
+  return boards + static_cast<double>(count(pieces, board));
+}
+
 }  // namespace
 
 std::string wholeNumberText(double value) {
@@ -37,7 +60,8 @@ std::string wholeNumberText(double value) {
   return std::string(buf.data(), end);
 }
 
-double battenBoards(const BinsRequired& bins, const BoardCounter& count) {
+double battenBoards(const BinsRequired& bins, const BoardCounter& count, LengthUnit unit) {
+  if (unit == kMm) return metricBattenBoards(bins, count);
   double boards = 0;
   std::vector<std::int64_t> pieces;  // in 64ths, each at most one board
   for (const BinEntry& e : bins) {
@@ -60,6 +84,12 @@ double battenBoards(const BinsRequired& bins, const BoardCounter& count) {
 CutList ShowBatM(const BinSpecs& specs, const BinsRequired& bins, const BoardCounter& count) {
   if (noBattens(specs)) return CutList{"Batten Material:", "N/a", {}};
   CutList list{"Batten Stock:", battenDetail(specs), {}};
+  if (specs.unit == kMm) {
+    const Steps height = readFieldSteps(specs.edBinHigh, specFieldLabel(SpecField::BinHigh), kMm);
+    list.lines.push_back(CutLine{wholeNumberText(battenBoards(bins, count, kMm)),
+                                 mm(height + metric::kClearance), mm(metric::kBattenBoardLength)});
+    return list;
+  }
   const float height = readLength(specs.edBinHigh, specFieldLabel(SpecField::BinHigh));
   list.lines.push_back(CutLine{wholeNumberText(battenBoards(bins, count)),
                                sizeText(static_cast<double>(height) + 0.125), "96"});
@@ -69,6 +99,20 @@ CutList ShowBatM(const BinSpecs& specs, const BinsRequired& bins, const BoardCou
 CutList ShowBatW(const BinSpecs& specs, const COM_BINREC& record) {
   if (noBattens(specs)) return CutList{"Batten (Wall):", "N/A", {}};
   CutList list{"Batten (Wall):", battenDetail(specs), {}};
+  if (record.unit == kMm) {
+    int rows = 0;
+    Steps longest = 0;
+    for (const auto& row : record.COM_BINVALS) {
+      Steps total = 0;
+      for (const float w : row) total += widthSteps(w, kMm).value_or(0);
+      longest = std::max(longest, total);
+      if (total > 0) ++rows;
+    }
+    const Steps storedHeight = readFieldSteps(record.COM_BINHIGH, "Stored bin height", kMm);
+    list.lines.push_back(
+        CutLine{std::to_string(rows), mm(storedHeight - metric::kBattenAllowance), mm(longest)});
+    return list;
+  }
   int rows = 0;
   float longest = 0.0f;
   for (const auto& row : record.COM_BINVALS) {
@@ -88,6 +132,14 @@ CutList ShowBatW(const BinSpecs& specs, const COM_BINREC& record) {
 CutList ShowBatB(const BinSpecs& specs, const BinsRequired& bins) {
   if (noBattens(specs)) return CutList{"Batten (Bin):", "N/A", {}};
   CutList list{"Batten (Bin):", battenDetail(specs), {}};
+  if (specs.unit == kMm) {
+    for (const BinEntry& e : bins) {
+      const Steps wide = readFieldSteps(specs.edBatThk, specFieldLabel(SpecField::BatThk), kMm) +
+                         metric::kBattenAllowance;
+      list.lines.push_back(CutLine{e.quantityText(), mm(wide), e.width});
+    }
+    return list;
+  }
   for (const BinEntry& e : bins) {
     list.lines.push_back(CutLine{
         e.quantityText(), sizeText(static_cast<double>(battenThickness(specs)) + 1.0), e.width});

@@ -1,6 +1,7 @@
 #include "cut_lists.h"
 
 #include "measure/tape.h"
+#include "parts/allowances.h"
 #include "platform/errors.h"
 
 #include <algorithm>
@@ -29,7 +30,60 @@ struct BinSizes {
 
 float entryWidth(const BinEntry& entry) { return readLength(entry.width, "Bin width"); }
 
+// A millimetre project's lists: every size in whole tenths of a millimetre, exactly.
+constexpr LengthUnit kMm = LengthUnit::Millimetres;
+
+struct MetricSizes {
+  const BinSpecs& specs;
+
+  Steps height() const { return field(SpecField::BinHigh); }
+  Steps depth() const { return field(SpecField::BinDeep); }
+  Steps thickness() const { return field(SpecField::BinThk); }
+  Steps field(SpecField f) const {
+    return readFieldSteps(specFieldText(specs, f), specFieldLabel(f), kMm);
+  }
+};
+
+Steps metricWidth(const BinEntry& entry) { return readFieldSteps(entry.width, "Bin width", kMm); }
+std::string mm(Steps tenths) { return stepsText(tenths, kMm); }
+
+// Half a size, to the nearest 0.1 mm, a half away from zero.
+Steps half(Steps tenths) { return nearestMultiple(tenths, 2); }
+
+BinsRequired metricBins(const BinWidths& widths) {
+  std::vector<std::pair<Steps, int>> groups;  // tenths, quantity; in order of first occurrence
+  for (const auto& row : widths) {
+    for (const float w : row) {
+      const std::optional<Steps> tenths = widthSteps(w, kMm);
+      if (!tenths || *tenths <= 0) continue;  // no bin, or nothing a tenth of a millimetre wide
+      const auto found = std::find_if(groups.begin(), groups.end(),
+                                      [&](const auto& g) { return g.first == *tenths; });
+      if (found != groups.end()) {
+        ++found->second;
+      } else {
+        groups.emplace_back(*tenths, 1);
+      }
+    }
+  }
+  std::sort(groups.begin(), groups.end());
+  BinsRequired bins;
+  bins.reserve(groups.size());
+  for (const auto& [tenths, quantity] : groups) bins.push_back(BinEntry{quantity, mm(tenths)});
+  return bins;
+}
+
 }  // namespace
+
+Steps readFieldSteps(std::string_view text, std::string_view label, LengthUnit unit) {
+  const std::string_view trimmed = trimBlanks(text);
+  if (trimmed.empty()) return 0;
+  const std::optional<Steps> steps = readSteps(trimmed, unit);
+  if (!steps) {
+    throw ConversionError(std::string(label) + ": \"" + std::string(trimmed) +
+                          "\" is not a valid measurement");
+  }
+  return *steps;
+}
 
 std::vector<std::string> CutList::lineTexts() const {
   std::vector<std::string> texts;
@@ -61,7 +115,8 @@ std::string sizeText(double value) {
   return FloatToFraction(single);
 }
 
-BinsRequired ShowBins(const BinWidths& widths) {
+BinsRequired ShowBins(const BinWidths& widths, LengthUnit unit) {
+  if (unit == kMm) return metricBins(widths);
   // Group by the text of the width, so that widths written alike form one entry, in the order
   // in which they first occur.
   BinsRequired groups;
@@ -114,6 +169,12 @@ CutList ShowSides(const BinSpecs& specs, const BinsRequired& bins) {
   CutList list{"Sides: ", bin.material(), {}};
   int count = 0;
   for (const BinEntry& e : bins) count += e.quantity;
+  if (specs.unit == kMm) {
+    const MetricSizes m{specs};
+    list.lines.push_back(
+        CutLine{std::to_string(2 * count), mm(m.height()), mm(m.depth() - m.thickness())});
+    return list;
+  }
   const float depth = bin.depth();
   const float thickness = bin.thickness();
   list.lines.push_back(CutLine{std::to_string(2 * count), specs.edBinHigh,
@@ -124,6 +185,12 @@ CutList ShowSides(const BinSpecs& specs, const BinsRequired& bins) {
 CutList ShowFronts(const BinSpecs& specs, const BinsRequired& bins) {
   const BinSizes bin{specs};
   CutList list{"Front: ", bin.material(), {}};
+  if (specs.unit == kMm) {
+    const MetricSizes m{specs};
+    for (const BinEntry& e : bins)
+      list.lines.push_back(CutLine{e.quantityText(), mm(half(m.height())), e.width});
+    return list;
+  }
   for (const BinEntry& e : bins) {
     list.lines.push_back(
         CutLine{e.quantityText(), sizeText(static_cast<double>(bin.height()) * 0.5), e.width});
@@ -134,6 +201,14 @@ CutList ShowFronts(const BinSpecs& specs, const BinsRequired& bins) {
 CutList ShowBacks(const BinSpecs& specs, const BinsRequired& bins) {
   const BinSizes bin{specs};
   CutList list{"Back: ", bin.material(), {}};
+  if (specs.unit == kMm) {
+    const MetricSizes m{specs};
+    for (const BinEntry& e : bins) {
+      list.lines.push_back(
+          CutLine{e.quantityText(), mm(m.height()), mm(metricWidth(e) - 2 * m.thickness())});
+    }
+    return list;
+  }
   for (const BinEntry& e : bins) {
     const float twoT = toSingle(2.0 * bin.thickness());
     list.lines.push_back(CutLine{e.quantityText(), specs.edBinHigh,
@@ -145,6 +220,15 @@ CutList ShowBacks(const BinSpecs& specs, const BinsRequired& bins) {
 CutList ShowBases(const BinSpecs& specs, const BinsRequired& bins) {
   const BinSizes bin{specs};
   CutList list{"Base: ", bin.material(), {}};
+  if (specs.unit == kMm) {
+    const MetricSizes m{specs};
+    for (const BinEntry& e : bins) {
+      const Steps twoT = 2 * m.thickness();
+      list.lines.push_back(
+          CutLine{e.quantityText(), mm(m.depth() - twoT), mm(metricWidth(e) - twoT)});
+    }
+    return list;
+  }
   for (const BinEntry& e : bins) {
     const float twoT = toSingle(2.0 * bin.thickness());
     list.lines.push_back(CutLine{e.quantityText(),
@@ -163,6 +247,15 @@ CutList ShowDividers(const BinSpecs& specs, const BinsRequired& bins) {
   }
   // The divider thickness is only named; both sizes follow the bin thickness, which decides
   // the room inside the bin.
+  if (specs.unit == kMm) {
+    const MetricSizes m{specs};
+    for (const BinEntry& e : bins) {
+      const Steps t = m.thickness();
+      list.lines.push_back(CutLine{e.quantityText(), mm(m.height() - t - metric::kClearance),
+                                   mm(metricWidth(e) - 2 * t + metric::kDividerOverlap)});
+    }
+    return list;
+  }
   const BinSizes bin{specs};
   for (const BinEntry& e : bins) {
     const float height = bin.height();
@@ -184,9 +277,67 @@ std::string valueText(double value) {
 
 std::string fieldText(const std::string& text) { return std::string(trimBlanks(text)); }
 
+SpecCheck refuse(SpecField field, std::string message) {
+  return SpecCheck{field, std::move(message)};
+}
+
+// The same checks as for inches, on the exact sizes in tenths of a millimetre.
+SpecCheck metricPartSizesPass(const BinSpecs& specs, const BinsRequired& bins) {
+  const MetricSizes m{specs};
+  const Steps h = m.height();
+  const Steps d = m.depth();
+  const Steps t = m.thickness();
+  const std::string H = fieldText(specs.edBinHigh);
+  const std::string D = fieldText(specs.edBinDeep);
+  const std::string T = fieldText(specs.edBinThk);
+  if (h <= 0) {
+    return refuse(SpecField::BinHigh,
+                  "The bins would be " + mm(h) + " high: make the bin height more than 0.");
+  }
+  if (d <= 0) {
+    return refuse(SpecField::BinDeep,
+                  "The bins would be " + mm(d) + " deep: make the bin depth more than 0.");
+  }
+  if (d - t <= 0) {
+    return refuse(SpecField::BinDeep, "The sides would be " + mm(d - t) +
+                                          " deep: make the bin depth (" + D +
+                                          ") more than the bin thickness (" + T + ").");
+  }
+  if (d - 2 * t <= 0) {
+    return refuse(SpecField::BinDeep, "The bases would be " + mm(d - 2 * t) +
+                                          " deep: make the bin depth (" + D +
+                                          ") more than twice the bin thickness (" + T + ").");
+  }
+  for (const BinEntry& e : bins) {
+    const Steps w = metricWidth(e);
+    if (w - 2 * t <= 0) {
+      return refuse(SpecField::BinThk, "The backs and bases of the bins " + mm(w) +
+                                           " wide would be " + mm(w - 2 * t) +
+                                           " wide: make the bin thickness (" + T +
+                                           ") less than half the bin width, or the bins wider.");
+    }
+  }
+  const bool dividers = !trimBlanks(specs.edDivMat).empty() && !trimBlanks(specs.edDivThk).empty();
+  const Steps dividerHeight = h - t - metric::kClearance;
+  if (dividers && dividerHeight <= 0) {
+    return refuse(SpecField::BinHigh, "The dividers would be " + mm(dividerHeight) +
+                                          " high: make the bin height (" + H +
+                                          ") more than the bin thickness (" + T + ") and " +
+                                          mm(metric::kClearance) + ".");
+  }
+  const Steps wallBatten = h - metric::kBattenAllowance;
+  if (!trimBlanks(specs.edBatMat).empty() && wallBatten <= 0) {
+    return refuse(SpecField::BinHigh, "The wall battens would be " + mm(wallBatten) +
+                                          " wide: make the bin height (" + H + ") more than " +
+                                          mm(metric::kBattenAllowance) + ".");
+  }
+  return SpecCheck{};
+}
+
 }  // namespace
 
 SpecCheck partSizesPass(const BinSpecs& specs, const BinsRequired& bins) {
+  if (specs.unit == kMm) return metricPartSizesPass(specs, bins);
   const BinSizes bin{specs};
   const double h = bin.height();
   const double d = bin.depth();
@@ -195,9 +346,6 @@ SpecCheck partSizesPass(const BinSpecs& specs, const BinsRequired& bins) {
   const std::string H = fieldText(specs.edBinHigh);
   const std::string D = fieldText(specs.edBinDeep);
   const std::string T = fieldText(specs.edBinThk);
-  const auto refuse = [](SpecField field, std::string message) {
-    return SpecCheck{field, std::move(message)};
-  };
   if (!(h > 0)) {
     return refuse(SpecField::BinHigh,
                   "The bins would be " + valueText(h) + " high: make the bin height more than 0.");

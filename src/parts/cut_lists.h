@@ -17,7 +17,9 @@ using BinWidths = decltype(COM_BINREC::COM_BINVALS);
 // One entry of "Bins Required": how many bins share one width text.
 struct BinEntry {
   int quantity = 0;
-  std::string width;  // as FloatToFraction writes it; below one unit with a leading blank
+  // Inches as FloatToFraction writes it (below one unit with a leading blank); millimetres as
+  // stepsText writes them ("300", "250.5").
+  std::string width;
 
   std::string quantityText() const { return std::to_string(quantity); }
   bool operator==(const BinEntry&) const = default;
@@ -48,13 +50,16 @@ struct CutList {
 };
 
 // The widths of the layout grouped by their text, bins that are not wider than zero left out,
-// sorted by width (within one whole unit: the fractions by their text, the plain whole unit last).
-BinsRequired ShowBins(const BinWidths& widths);
+// sorted by width (inches: within one whole unit the fractions by their text, the plain whole unit
+// last; millimetres: by size, each width to the nearest 0.1 mm).
+BinsRequired ShowBins(const BinWidths& widths, LengthUnit unit = LengthUnit::Inches);
 
 // The lists of the bin parts. Each reads the edits' texts (numbers through FullFractionToFloat)
 // and the "Bins Required" entries. A measurement text that is not a number throws ConversionError
 // (or ArithmeticError for a zero denominator) naming the field, when and only when the list needs
-// that number.
+// that number. In a millimetre project (specs.unit) the texts are read as whole tenths of a
+// millimetre and every size is computed exactly in them; a half goes to the nearest 0.1 mm,
+// away from zero.
 CutList ShowSides(const BinSpecs& specs, const BinsRequired& bins);
 CutList ShowFronts(const BinSpecs& specs, const BinsRequired& bins);
 CutList ShowBacks(const BinSpecs& specs, const BinsRequired& bins);
@@ -63,6 +68,10 @@ CutList ShowDividers(const BinSpecs& specs, const BinsRequired& bins);
 
 // The text `text` of the field called `label` as a length; errors name the field.
 float readLength(std::string_view text, std::string_view label);
+
+// The text of a field in whole steps of `unit` (readSteps; an empty text is 0). A text that is not
+// a measurement throws ConversionError naming the field.
+Steps readFieldSteps(std::string_view text, std::string_view label, LengthUnit unit);
 
 // The first part whose size would come out zero or negative (a bin too narrow, too shallow or too
 // low for its thicknesses), as a failed check naming the field to change and saying why; passed

@@ -47,15 +47,15 @@ namespace {
 std::optional<std::string> fieldProblem(SpecField field, const BinSpecs& specs) {
   switch (field) {
     case SpecField::BinHigh:
-      return measurementProblem(specs.edBinHigh);
+      return measurementProblem(specs.edBinHigh, specs.unit);
     case SpecField::BinDeep:
-      return measurementProblem(specs.edBinDeep);
+      return measurementProblem(specs.edBinDeep, specs.unit);
     case SpecField::BinThk:
-      return measurementProblem(specs.edBinThk);
+      return measurementProblem(specs.edBinThk, specs.unit);
     case SpecField::DivThk:
-      return measurementProblem(specs.edDivThk);
+      return measurementProblem(specs.edDivThk, specs.unit);
     case SpecField::BatThk:
-      return measurementProblem(specs.edBatThk);
+      return measurementProblem(specs.edBatThk, specs.unit);
     case SpecField::BinMat:
     case SpecField::DivMat:
     case SpecField::BatMat:
@@ -100,10 +100,11 @@ std::optional<std::string> materialProblem(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::string> measurementProblem(std::string_view text) {
+std::optional<std::string> measurementProblem(std::string_view text, LengthUnit unit,
+                                              bool decimalComma) {
   TapeResult result;
   try {
-    result = editTapeText(text);
+    result = editTapeText(text, unit, decimalComma);
   } catch (const HandlerError&) {
     result.tapeError = true;  // not a number, or a zero denominator
   }

@@ -49,7 +49,8 @@ struct SpecCheck {
 // The checks made before the lists are computed, field by field in the window's order: a "0" in a
 // required measurement or any material, or in a divider or batten thickness beside its material
 // ("Required field"); and a measurement that is not a valid tape measurement or too long for the
-// record (measurementProblem). Empty texts pass, except an empty bin material ("Required field").
+// record (measurementProblem, in specs.unit). Empty texts pass, except an empty bin material
+// ("Required field").
 SpecCheck EditsPass(const BinSpecs& specs);
 
 inline constexpr std::string_view kInvalidMeasurement = "Invalid Tape Measurement!";
@@ -68,8 +69,11 @@ inline constexpr std::size_t kMaterialRoom = 20;
 std::optional<std::string> materialProblem(std::string_view text);
 
 // What is wrong with a measurement text, as the user is told, or nothing: not a valid tape
-// measurement (letters, "4.3", "1/0"), or a normal form longer than the record keeps.
-std::optional<std::string> measurementProblem(std::string_view text);
+// measurement (letters, "4.3", "1/0"; in millimetres anything editTapeText refuses, "12.55"), or a
+// normal form longer than the record keeps.
+std::optional<std::string> measurementProblem(std::string_view text,
+                                              LengthUnit unit = LengthUnit::Inches,
+                                              bool decimalComma = false);
 
 // The text without leading and trailing blanks and control characters.
 std::string_view trimBlanks(std::string_view text);

@@ -3,6 +3,7 @@
 #include "support/fake_services.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,27 @@ TEST_F(EditTapeTest, NotANumberPropagatesWithoutMessage) {
   EXPECT_THROW(EditTape(field, tapeError), ConversionError);
   EXPECT_FALSE(tapeError);
   EXPECT_TRUE(fakes.dialogs.shown.empty());
+}
+
+TEST_F(EditTapeTest, AMillimetreEditTakesADecimalCommaOnlyWhereItsLocaleWritesOne) {
+  setTapeUnit(field, LengthUnit::Millimetres);
+  EXPECT_EQ(tapeUnit(field), LengthUnit::Millimetres);
+  EXPECT_EQ(tapeUnit(other), LengthUnit::Inches);
+  bool tapeError = true;
+  field->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  field->setText(QStringLiteral("12,5"));
+  EXPECT_EQ(EditTape(field, tapeError), QStringLiteral("12.5"));
+  EXPECT_FALSE(tapeError);
+
+  field->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  EXPECT_EQ(EditTape(field, tapeError), QStringLiteral("12,5"));
+  EXPECT_TRUE(tapeError);
+  // Bad text in millimetres gets the message, never an error box.
+  field->setText(QStringLiteral("abc"));
+  EXPECT_NO_THROW(EditTape(field, tapeError));
+  EXPECT_TRUE(tapeError);
+  EXPECT_EQ(fakes.dialogs.texts(), (QStringList{QStringLiteral("Invalid Tape Measurement!"),
+                                                QStringLiteral("Invalid Tape Measurement!")}));
 }
 
 }  // namespace

@@ -129,5 +129,44 @@ TEST(FullFractionToFloat, ReadsWholeAndFraction) {
   EXPECT_THROW(FullFractionToFloat("x 1/2"), ConversionError);
 }
 
+struct MetricTapeCase {
+  const char* field;
+  bool decimalComma;
+  const char* result;  // the normal form; for a rejected entry the field text itself
+  bool invalid;
+};
+
+// A millimetre edit: decimal millimetres to 0.1, an inch entry with its mark converted, and no
+// text, however odd, that throws.
+TEST(EditTapeTextMillimetres, GivesNormalFormOrRejects) {
+  const MetricTapeCase cases[] = {
+      {"12", false, "12", false},
+      {" 12.50 ", false, "12.5", false},
+      {"12mm", false, "12", false},
+      {"0.05", false, "0.05", true},  // finer than a tenth
+      {"12.55", false, "12.55", true},
+      {"12,5", true, "12.5", false},
+      {"12,5", false, "12,5", true},  // a locale with a decimal point: no guessing
+      {"12 1/2\"", false, "317.5", false},
+      {"1/4\"", false, "6.4", false},  // 6.35, a half away from zero
+      {"1/2", false, "1/2", true},     // a fraction needs its inch mark
+      {"-3", false, "-3", false},
+      {"", false, "0", false},
+      {"abc", false, "abc", true},
+      {"1/0\"", false, "1/0\"", true},
+      {"1e3", false, "1e3", true},
+      {"99999999999999999999", false, "99999999999999999999", true},
+  };
+  for (const MetricTapeCase& c : cases) {
+    TapeResult r;
+    ASSERT_NO_THROW(r = editTapeText(c.field, LengthUnit::Millimetres, c.decimalComma)) << c.field;
+    EXPECT_EQ(r.text, c.result) << c.field;
+    EXPECT_EQ(r.tapeError, c.invalid) << c.field;
+  }
+  // Inches stay as they were, throws included.
+  EXPECT_EQ(editTapeText("12.5", LengthUnit::Inches).text, "12 1/2");
+  EXPECT_THROW(editTapeText("abc", LengthUnit::Inches), ConversionError);
+}
+
 }  // namespace
 }  // namespace hm

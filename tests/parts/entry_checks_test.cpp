@@ -95,5 +95,35 @@ TEST(CutListEditsPass, ThicknessZeroPassesWithoutItsMaterialAndTheFirstFailureWi
   EXPECT_EQ(specFieldLabel(*check.failed), "Bin height");
 }
 
+TEST(CutListEditsPass, MeasurementsOfAMillimetreProjectAreDecimalMillimetres) {
+  COM_BINREC record;
+  BlankRecord(record, LengthUnit::Millimetres);
+  BinSpecs specs = ShowSpecs(record);
+  EXPECT_EQ(specs.unit, LengthUnit::Millimetres);
+  EXPECT_TRUE(EditsPass(specs).passed());
+  const std::string invalid(kInvalidMeasurement);
+  const std::string tooLong(kMeasurementTooLong);
+  const struct {
+    const char* text;
+    std::string message;  // empty: passes
+  } cases[] = {
+      {"12.5", ""},
+      {"1/2\"", ""},       // 12.7
+      {"12345678.5", ""},  // ten characters
+      {"123456789.5", tooLong},
+      {"1/2", invalid},  // the inch text of an inch project is no millimetre text
+      {"12.55", invalid},
+      {"12,5", invalid},  // the edit has made a decimal comma a full stop before
+      {"0", "Required field"},
+  };
+  for (const auto& c : cases) {
+    specs.edBinThk = c.text;
+    const SpecCheck check = EditsPass(specs);
+    EXPECT_EQ(check.message, c.message) << c.text;
+    EXPECT_EQ(check.failed, c.message.empty() ? std::nullopt : std::optional(SpecField::BinThk));
+  }
+  EXPECT_EQ(measurementProblem("12,5", LengthUnit::Millimetres, true), std::nullopt);
+}
+
 }  // namespace
 }  // namespace hm
