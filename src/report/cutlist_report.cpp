@@ -3,6 +3,7 @@
 #include "core/app_version.h"
 #include "measure/tape.h"
 #include "parts/battens.h"
+#include "parts/convert_project.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
 #include "platform/private_files.h"
@@ -322,7 +323,7 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const GrainRules& grain) {
   CutListReport report;
   report.unit = specs.unit;
-  report.bins = ShowBins(record.COM_BINVALS);
+  report.bins = ShowBins(record.COM_BINVALS, specs.unit);
   const BinsRequired& bins = report.bins;
   report.parts.push_back({"Side", ShowSides(specs, bins)});
   report.parts.push_back({"Front", ShowFronts(specs, bins)});
@@ -340,46 +341,15 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
   return report;
 }
 
-namespace {
-
-// A size text of one unit in the other, to the nearest step; a text that is no size as it is.
-std::string convertedSize(const std::string& text, LengthUnit from, LengthUnit to) {
-  const std::optional<Steps> steps = readSteps(trimBlanks(text), from);
-  return steps ? stepsText(convertSteps(*steps, from, to), to) : text;
-}
-
-// A caption's "thickness material" with the thickness in the other unit ("1/2 Pine", "1 1/2 Oak").
-std::string convertedDetail(const std::string& detail, LengthUnit from, LengthUnit to) {
-  const std::size_t first = detail.find(' ');
-  const std::size_t second = first == std::string::npos ? first : detail.find(' ', first + 1);
-  for (const std::size_t end : {second, first}) {
-    const std::string thickness = detail.substr(0, end);
-    if (const std::optional<Steps> steps = readSteps(thickness, from)) {
-      return stepsText(convertSteps(*steps, from, to), to) +
-             (end == std::string::npos ? "" : detail.substr(end));
-    }
-  }
-  return detail;
-}
-
-}  // namespace
-
 CutListReport reportIn(const CutListReport& report, LengthUnit unit, const SheetStock& stock,
                        const GrainRules& grain) {
   if (report.unit == unit) return report;
   CutListReport shown;
   shown.unit = unit;
   shown.stock = stock;
-  for (const BinEntry& e : report.bins) {
-    shown.bins.push_back(BinEntry{e.quantity, convertedSize(e.width, report.unit, unit)});
-  }
+  shown.bins = convertBins(report.bins, report.unit, unit);
   for (const ReportPart& part : report.parts) {
-    CutList list{part.list.title, convertedDetail(part.list.detail, report.unit, unit), {}};
-    for (const CutLine& line : part.list.lines) {
-      list.lines.push_back(CutLine{line.quantity, convertedSize(line.first, report.unit, unit),
-                                   convertedSize(line.second, report.unit, unit)});
-    }
-    shown.parts.push_back({part.name, std::move(list)});
+    shown.parts.push_back({part.name, convertCutList(part.list, report.unit, unit)});
   }
   std::vector<NamedCutList> binParts;
   for (std::size_t i = 0; i < 5 && i < shown.parts.size(); ++i)
@@ -618,7 +588,7 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
       return 2;
     }
     // A part with no size stops the report as it stops the window's calculation.
-    const SpecCheck sizes = partSizesPass(specs, ShowBins(record.COM_BINVALS));
+    const SpecCheck sizes = partSizesPass(specs, ShowBins(record.COM_BINVALS, specs.unit));
     if (!sizes.passed()) {
       err << kProgram << ": " << printable(path) << ": " << specFieldLabel(*sizes.failed) << ": "
           << printable(sizes.message) << '\n';

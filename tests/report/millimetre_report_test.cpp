@@ -173,7 +173,7 @@ TEST_F(MillimetreReport, TheCommandShowsAProjectInEitherUnit) {
   COM_BINREC record;
   BlankRecord(record, kMm);
   record.COM_BINVALS[0][0] = 300;
-  record.COM_BINVALS[0][1] = 250;
+  record.COM_BINVALS[0][1] = 250.5f;
   record.COM_BINHIGH = "150";
   record.COM_BINDEEP = "200";
   record.COM_BINMAT = "Birch";
@@ -182,15 +182,25 @@ TEST_F(MillimetreReport, TheCommandShowsAProjectInEitherUnit) {
   const std::string metricWall = writeProject(record, "metric.dat");
   ASSERT_EQ(run({metricWall}), 0) << err.str();
   EXPECT_EQ(out.str().rfind("Sizes in millimetres\n", 0), 0u) << out.str();
-  EXPECT_NE(out.str().find("Sides: \n12 Birch\n4 @ 150 x 188\n"), std::string::npos) << out.str();
+  for (const char* list :
+       {"Sides: \n12 Birch\n4 @ 150 x 188\n", "Back: \n12 Birch\n1 @ 150 x 226.5\n1 @ 150 x 276\n",
+        "Base: \n12 Birch\n1 @ 176 x 226.5\n1 @ 176 x 276\n"}) {
+    EXPECT_NE(out.str().find(list), std::string::npos) << list << "\n---\n" << out.str();
+  }
+  EXPECT_FALSE(hasFraction(out.str())) << out.str();
   EXPECT_NE(out.str().find("Sheet 2440 x 1220, kerf 3, trim 0;"), std::string::npos);
+  ASSERT_EQ(run({"--csv", metricWall}), 0) << err.str();
+  EXPECT_NE(out.str().find("Back,1,150,150,226.5,226.5,12 Birch,"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("Bins Required,1,250.5,250.5,"), std::string::npos) << out.str();
   ASSERT_EQ(run({"--json", metricWall}), 0) << err.str();
   EXPECT_NE(out.str().find("\"unit\": \"mm\""), std::string::npos);
   ASSERT_EQ(run({"--units", "in", metricWall}), 0) << err.str();
   EXPECT_EQ(out.str().find("Sizes in"), std::string::npos);
   // 150 mm is 5.906 in, 188 mm 7.402 in; 12 mm 0.472 in: to the nearest 64th.
-  EXPECT_NE(out.str().find("Sides: \n15/32 Birch\n4 @ 5 29/32 x 7 13/32\n"), std::string::npos)
-      << out.str();
+  EXPECT_NE(out.str().find("15/32 Birch\n4 @ 5 29/32 x 7 13/32\n"), std::string::npos) << out.str();
+  // 226.5 mm is 8.917 in: 8 59/64.
+  EXPECT_NE(out.str().find("1 @ 5 29/32 x 8 59/64\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Sheet 96 x 48, kerf 1/8, trim 0;"), std::string::npos);
 }
 

@@ -90,18 +90,19 @@ TEST_F(ShopReportPdf, AMillimetreProjectPrintsInMillimetres) {
   COM_BINREC record;
   BlankRecord(record, LengthUnit::Millimetres);
   record.COM_BINVALS[0][0] = 300;
-  record.COM_BINVALS[0][1] = 250;
+  record.COM_BINVALS[0][1] = 250.5f;
   record.COM_BINHIGH = "150";
   record.COM_BINDEEP = "200";
   record.COM_BINMAT = "Birch";
-  record.COM_BATMAT.clear();  // no battens: the bin parts and their sheets
+  record.COM_BATMAT = "Oak";
+  record.COM_BATTHK = "18";
   const std::string path = project(record, "Metric wall.dat");
   const std::string labels = folder.file("labels.pdf").toStdString();
   ASSERT_EQ(run({"--pdf", pdf(), "--labels", labels, "--paper", "a4", path}), 0) << err.str();
   const QString text = pdfText(QString::fromStdString(pdf()));
   for (const char* expected :
-       {"250", "12 Birch", "Sheet 2440 x 1220, kerf 3, trim 0", "12 Birch: 1 sheet of 2440 x 1220",
-        "150 x 188", "Unit millimetres"}) {
+       {"250.5", "75 x 250.5", "12 Birch", "Sheet 2440 x 1220, kerf 3, trim 0",
+        "12 Birch: 1 sheet of 2440 x 1220", "150 x 188", "Unit millimetres"}) {
     EXPECT_NE(text.indexOf(QString::fromLatin1(expected)), -1) << expected;
   }
   const QRegularExpression fraction(QStringLiteral("\\d/\\d"));
