@@ -387,14 +387,12 @@ std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
     }
   }
   if (stock.rotate) {
-    for (const int sixteenths : {2, 3, 4, 5, 6, 8}) {
-      const std::int64_t thin = region.y * sixteenths / 16;
-      for (const Order order : {Order::Height, Order::Length}) {
-        const std::vector<Item> sorted =
-            ordered(items, Strategy{Orient::Mixed, order, true, thin}, region);
-        for (const bool fit : {true, false}) {
-          if (attempt(sorted, fit, 4000)) return best;
-        }
+    for (const int eighths : {1, 2, 3}) {
+      const std::int64_t thin = region.y * eighths / 8;
+      const std::vector<Item> sorted =
+          ordered(items, Strategy{Orient::Mixed, Order::Height, true, thin}, region);
+      for (const bool fit : {true, false}) {
+        if (attempt(sorted, fit, 4000)) return best;
       }
     }
   }
@@ -500,10 +498,11 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
   plan.lowerBound = lowerBoundOf(typesOf(items), region);
   // On a square sheet where every part may turn, the layouts that start across the sheet are the
   // same as those that start along it; otherwise both first cuts are tried, each with half the
-  // search, and the layout across the sheet turned back.
+  // search, and the layout across the sheet turned back. Quick layouts without a search (those
+  // that compare sheet sizes) start along the sheet only.
   bool symmetric = stock.rotate && stock.length == stock.width;
   for (const SheetPart& p : parts) symmetric = symmetric && !(p.oriented && p.quantity > 0);
-  if (symmetric) {
+  if (symmetric || mostRounds == 0) {
     plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, budget);
   } else {
     plan.sheets = layOut(stock, region, items, plan.lowerBound, (mostRounds + 1) / 2, budget / 2);

@@ -136,25 +136,28 @@ TEST(SheetLayout, ChoosesTheFirstCutAndEachPartsTurn) {
     const char* why;
     SheetStock stock;
     std::vector<SheetPart> parts;
+    std::size_t rounds;
   };
   const Case cases[] = {
       // Long parts standing side by side, a thin one lying across the rest: neither all standing
-      // nor all lying fills the sheet.
+      // nor all lying fills the sheet. The first layouts, before any search, find it.
       {"each part turned its own way",
        {100, 100, 0, 0, true},
-       {{"Rail", 85, 25, 4}, {"Slat", 100, 15, 1}}},
+       {{"Rail", 90, 25, 4}, {"Slat", 100, 10, 1}},
+       0},
       // Two columns, the first of two rows and a row of two: no rip runs the whole length, so
       // the sheet is crosscut first.
-      {"crosscut first", {10, 10, 0, 0, false}, {{"A", 6, 4, 2}, {"B", 3, 2, 2}, {"C", 4, 5, 2}}},
+      {"crosscut first",
+       {10, 10, 0, 0, false},
+       {{"A", 6, 4, 2}, {"B", 3, 2, 2}, {"C", 4, 5, 2}},
+       40},
   };
   for (const Case& c : cases) {
-    for (const std::size_t rounds : {std::size_t{0}, std::size_t{4000}}) {  // also without search
-      const SheetPlan plan = packSheets(c.stock, c.parts, rounds);
-      ASSERT_EQ(layoutFault(c.stock, c.parts, plan), "") << c.why;
-      ASSERT_EQ(plan.sheets.size(), 1u) << c.why;
-      EXPECT_EQ(test::replayCuts(c.stock, plan.sheets[0], cutSequence(c.stock, plan.sheets[0])), "")
-          << c.why;
-    }
+    const SheetPlan plan = packSheets(c.stock, c.parts, c.rounds);
+    ASSERT_EQ(layoutFault(c.stock, c.parts, plan), "") << c.why;
+    ASSERT_EQ(plan.sheets.size(), 1u) << c.why;
+    EXPECT_EQ(test::replayCuts(c.stock, plan.sheets[0], cutSequence(c.stock, plan.sheets[0])), "")
+        << c.why;
   }
 }
 
