@@ -2,16 +2,21 @@
 // with and without turning: sheets found against a lower bound, per class, and the time taken.
 //   Berkey & Wang (1987), classes 1-6: both sizes of each item uniform in a range, square sheets.
 //   Martello & Vigo (1998), classes 7-10: 100 x 100 sheets, four item types mixed 70/10/10/10.
-// Then the exact batten count on random big walls: 80-100 bins of 3-6 widths from 12 to 24 in
-// eighths, each piece W + 1/8 on 96 boards, the time per wall and whether the count was proven.
-// Usage: stock_instances [--list | --battens]   (--list prints every instance's figures;
-//                                                 --battens only the batten walls)
+// Then the exact batten count on random big walls: 60-100 bins of 3-6 widths from 12 to 24 in
+// eighths (and, the hard case, of any width from 12 to 24 each), each piece W + 1/8 on 96 boards,
+// with the default budget and the calculation's: the time per wall and whether the count was
+// proven.
+// Usage: stock_instances [--list] [--class N] | --battens
+//   --list prints every instance's figures, --class N lays out only that class (the instances
+//   are the same as in a full run), --battens counts only the batten walls.
+#include "stock/batten_stock.h"
 #include "stock/board_count.h"
 #include "stock/sheet_layout.h"
 
 #include <time.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -77,38 +82,77 @@ double cpuMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+struct WallFigures {
+  std::vector<double> times;
+  int unproven = 0, overBound = 0;
+};
+
+void printWalls(const char* what, WallFigures& f) {
+  std::sort(f.times.begin(), f.times.end());
+  const std::size_t n = f.times.size();
+  std::printf(
+      "%s: %zu walls, median %.3f ms, p99 %.3f ms, worst %.3f ms (CPU); not proven %d "
+      "(boards above the bound in all: %d)\n",
+      what, n, f.times[n / 2], f.times[n * 99 / 100], f.times.back(), f.unproven, f.overBound);
+}
+
+void count(WallFigures& f, const std::vector<std::int64_t>& pieces, bool calculation) {
+  const double start = cpuMilliseconds();
+  const hm::BoardCount c =
+      calculation ? hm::calculationCount(pieces, 96 * 64) : hm::countBoards(pieces, 96 * 64);
+  f.times.push_back(cpuMilliseconds() - start);
+  f.unproven += !c.proven;
+  f.overBound += static_cast<int>(c.plan.size() - c.lowerBound);
+}
+
 void battenWalls() {
   std::mt19937 random(20261213);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  std::vector<double> times;
-  int unproven = 0, firstFitShort = 0, aboveL2 = 0;
+  WallFigures full, window;
+  int firstFitShort = 0, aboveL2 = 0;
   for (int wall = 0; wall < 1000; ++wall) {
     std::vector<std::int64_t> widths, pieces;
     for (int k = uniform(3, 6); k > 0; --k) widths.push_back(uniform(12 * 8, 24 * 8) * 8 + 8);
-    for (int b = uniform(80, 100); b > 0; --b) {
+    for (int b = uniform(60, 100); b > 0; --b) {
       pieces.push_back(widths[static_cast<std::size_t>(uniform(0, static_cast<int>(widths.size()) - 1))]);
     }
-    const double start = cpuMilliseconds();
-    const hm::BoardCount count = hm::countBoards(pieces, 96 * 64);
-    times.push_back(cpuMilliseconds() - start);
-    unproven += !count.proven;
-    firstFitShort += hm::firstFitDecreasing(pieces, 96 * 64).size() > count.plan.size();
-    aboveL2 += hm::boardLowerBound(pieces, 96 * 64) < count.plan.size();
+    count(full, pieces, false);
+    count(window, pieces, true);
+    const std::size_t optimum = hm::countBoards(pieces, 96 * 64).plan.size();
+    firstFitShort += hm::firstFitDecreasing(pieces, 96 * 64).size() > optimum;
+    aboveL2 += hm::boardLowerBound(pieces, 96 * 64) < optimum;
   }
-  std::sort(times.begin(), times.end());
   std::printf(
-      "\nbatten walls: 1000, median %.3f ms, p99 %.3f ms, worst %.3f ms (CPU); not proven %d; "
-      "first fit short %d; above L2 %d\n",
-      times[500], times[990], times.back(), unproven, firstFitShort, aboveL2);
+      "\nbatten walls of 60-100 bins, 3-6 widths of 12-24: first fit short on %d, "
+      "optimum above L2 on %d\n",
+      firstFitShort, aboveL2);
+  printWalls("  default budget", full);
+  printWalls("  the calculation's budget", window);
+  // The hard case: every bin a width of its own, nearly.
+  WallFigures many, manyWindow;
+  for (int wall = 0; wall < 300; ++wall) {
+    std::vector<std::int64_t> pieces;
+    for (int b = uniform(60, 100); b > 0; --b) pieces.push_back(uniform(12 * 8, 24 * 8) * 8 + 8);
+    count(many, pieces, false);
+    count(manyWindow, pieces, true);
+  }
+  std::printf("batten walls of 60-100 bins, each of any width of 12-24:\n");
+  printWalls("  default budget", many);
+  printWalls("  the calculation's budget", manyWindow);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool list = argc > 1 && std::strcmp(argv[1], "--list") == 0;
-  if (argc > 1 && std::strcmp(argv[1], "--battens") == 0) {
-    battenWalls();
-    return 0;
+  bool list = false;
+  int only = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--battens") == 0) {
+      battenWalls();
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--list") == 0) list = true;
+    if (std::strcmp(argv[i], "--class") == 0 && i + 1 < argc) only = std::atoi(argv[++i]);
   }
   std::mt19937 random(20261212);
   long total[2] = {0, 0}, bound[2] = {0, 0};
@@ -124,6 +168,7 @@ int main(int argc, char** argv) {
       for (int k = 0; k < 10; ++k) {
         std::int64_t side = 0;
         const std::vector<SheetPart> parts = instance(cls, n, random, side);
+        if (only != 0 && cls != only) continue;
         for (int turn = 0; turn < 2; ++turn) {
           const SheetStock stock{side, side, 0, 0, turn == 0};
           const double start = cpuMilliseconds();
@@ -142,6 +187,7 @@ int main(int argc, char** argv) {
         }
       }
     }
+    if (only != 0 && cls != only) continue;
     std::printf("%d | %ld | %ld | %ld | %ld | %.2f | %.2f\n", cls, sheets[0], lower[0], sheets[1],
                 lower[1], time / count, classWorst);
     for (int t = 0; t < 2; ++t) {
@@ -152,6 +198,6 @@ int main(int argc, char** argv) {
   }
   std::printf("all | %ld | %ld | %ld | %ld | | %.2f\n", total[0], bound[0], total[1], bound[1],
               worst);
-  battenWalls();
+  if (only == 0) battenWalls();
   return 0;
 }

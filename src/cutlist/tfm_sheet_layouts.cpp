@@ -123,8 +123,8 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
       for (const std::string& part : sheetPartLines(m, s)) line(listLeft, text(part), font());
       // The cut sequence, numbered as on the drawing, and what is left worth keeping.
       y += kLine / 2;
-      for (const CutStep& step : cutSteps(cuts)) line(listLeft, text(step.line()), font());
-      line(listLeft, text(offcutsLine(sheetOffcuts(m, s, stock_))), font());
+      for (const CutStep& step : cutSteps(cuts, m.unit)) line(listLeft, text(step.line()), font());
+      line(listLeft, text(offcutsLine(sheetOffcuts(m, s, stock_), m.unit)), font());
       y = std::max(y, top + drawHeight) + kMargin;
     }
     y += kMargin;
@@ -133,12 +133,16 @@ int SheetCanvas::layOut(QPainter* painter, int width) const {
 }
 
 Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* parent)
-    : QDialog(parent), lists_(std::move(lists)) {
+    : Tfm_SheetLayouts(std::move(lists), LengthUnit::Inches, parent) {}
+
+Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, LengthUnit unit,
+                                   QWidget* parent)
+    : QDialog(parent), lists_(std::move(lists)), unit_(unit) {
   setObjectName(QStringLiteral("Tfm_SheetLayouts"));
   setWindowTitle(QStringLiteral("Sheet Layouts"));
-  settings_ = loadSheetSettings();
+  settings_ = loadSheetSettings(unit_);
   // Settings damaged outside the program give way to the usual sheet; the user sees which.
-  if (!sheetSettingsFault(settings_).empty()) settings_ = SheetSettings{};
+  if (!sheetSettingsFault(settings_).empty()) settings_ = defaultSheetSettings(unit_);
 
   auto edit = [this](const char* name, const char* label, const std::string& value) {
     auto* e = new QLineEdit(text(value), this);
@@ -191,7 +195,13 @@ Tfm_SheetLayouts::Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* par
   sizesRow->addWidget(btnStockPrices);
   auto* sawRow = new QHBoxLayout;
   for (const auto& [label, e] : {std::pair{"&Kerf:", edKerf}, std::pair{"&Trim:", edTrim}}) {
-    auto* l = new QLabel(QString::fromLatin1(label), this);
+    // Millimetres are named beside the fields; inches are what the window has always taken.
+    QString caption = QString::fromLatin1(label);
+    if (unit_ != LengthUnit::Inches) {
+      caption.insert(caption.size() - 1,
+                     QStringLiteral(" (%1)").arg(QLatin1String(unitSymbol(unit_))));
+    }
+    auto* l = new QLabel(caption, this);
     l->setBuddy(e);
     sawRow->addWidget(l);
     sawRow->addWidget(e);
@@ -238,13 +248,16 @@ void Tfm_SheetLayouts::settingExit(QLineEdit* edit) {
   const QScopedValueRollback<bool> busy(checking_, true);
   const std::string typed = edit->text().toStdString();
   const std::string label = edit->accessibleName().toStdString();
-  if (const std::string fault = sheetSettingFault(label.c_str(), typed); !fault.empty()) {
+  if (const std::string fault = sheetSettingFault(label.c_str(), typed, unit_); !fault.empty()) {
     services().dialogs->message(text(fault));
     edit->setFocus(Qt::OtherFocusReason);
     return;
   }
   SheetSettings next = settings_;
-  const std::string normal = editTapeText(typed).text;
+  // Written in its normal form: "3,5" and 1/8" become "3.5" and "3.2" in millimetres.
+  const std::string normal = unit_ == LengthUnit::Inches
+                                 ? editTapeText(typed).text
+                                 : stepsText(readSteps(typed, unit_, true).value_or(0), unit_);
   if (edit == edKerf) next.kerf = normal;
   if (edit == edTrim) next.trim = normal;
   if (const std::string fault = sheetSettingsFault(next); !fault.empty()) {
@@ -263,12 +276,12 @@ void Tfm_SheetLayouts::cbGrainClick(std::size_t kind) {
   if (kind >= cbGrain.size() || grain_.keep[kind] == cbGrain[kind]->isChecked()) return;
   grain_.keep[kind] = cbGrain[kind]->isChecked();
   saveGrainRules(grain_);
-  if (!loadSheetSettings().rotate) saveSheetSettings(settings_);  // the old switch is retired
+  if (!loadSheetSettings(unit_).rotate) saveSheetSettings(settings_);  // the old switch is retired
   relayout();
 }
 
 void Tfm_SheetLayouts::btnStockPricesClick() {
-  Tfm_StockPrices prices(lists_, this);
+  Tfm_StockPrices prices(lists_, unit_, this);
   services().modal->run(prices);
   relayout();
 }
@@ -276,15 +289,15 @@ void Tfm_SheetLayouts::btnStockPricesClick() {
 void Tfm_SheetLayouts::relayout() {
   const SheetStock stock = sheetStock(settings_);
   // Laid out as the purchase buys: the same sheets as the shopping list and the report.
-  const PurchaseSettings purchase = loadPurchaseSettings();
+  const PurchaseSettings purchase = loadPurchaseSettings(unit_);
   layouts_ = boughtSheets(planPurchase(lists_, purchase.catalogue,
                                        SawSettings{stock.kerf, stock.trim, stock.rotate}, grain_,
-                                       purchase.studSpacing));
+                                       purchase.studSpacing, unit_));
   QStringList summary;
   for (const MaterialSheets& m : layouts_) summary << text(sheetHeading(m, stock));
   if (summary.isEmpty()) summary << QStringLiteral("No parts to cut from sheets");
   // What the layouts assumed, so that a change of kerf or trim explains a change of sheets.
-  summary << text(sheetSettingsLine(stock, layouts_));
+  summary << text(sheetSettingsLine(stock, layouts_, unit_));
   lbSummary->setText(summary.join(QLatin1Char('\n')));
   pbSheets->setSheets(&layouts_, stock);
 }

@@ -48,6 +48,8 @@ class Tfm_SheetLayouts : public QDialog {
  public:
   // `lists`: the cut lists of the project; parts other than the bins' are not laid out here.
   explicit Tfm_SheetLayouts(std::vector<NamedCutList> lists, QWidget* parent = nullptr);
+  // For a project of `unit`: the lists' sizes and the settings are in it.
+  Tfm_SheetLayouts(std::vector<NamedCutList> lists, LengthUnit unit, QWidget* parent = nullptr);
 
   // Leaving a setting's edit: a measurement that is not usable is told and stays in the edit
   // with the focus on it; a good one is written in its normal form, saved and laid out.
@@ -76,6 +78,7 @@ class Tfm_SheetLayouts : public QDialog {
   void relayout();
 
   std::vector<NamedCutList> lists_;
+  LengthUnit unit_ = LengthUnit::Inches;
   SheetSettings settings_;
   GrainRules grain_;
   std::vector<MaterialSheets> layouts_;

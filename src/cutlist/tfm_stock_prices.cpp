@@ -65,17 +65,24 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const char* accessibl
 }  // namespace
 
 Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* parent)
-    : QDialog(parent), lists_(std::move(lists)) {
+    : Tfm_StockPrices(std::move(lists), LengthUnit::Inches, parent) {}
+
+Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, LengthUnit unit, QWidget* parent)
+    : QDialog(parent), lists_(std::move(lists)), unit_(unit) {
   setObjectName(QStringLiteral("Tfm_StockPrices"));
   setWindowTitle(QStringLiteral("Stock and Prices"));
-  catalogue_ = loadCatalogue();
+  catalogue_ = loadCatalogue(unit_);
+  // Millimetres are named beside the sizes; inches are what the window has always taken.
+  const QString inUnit = unit_ == LengthUnit::Inches
+                             ? QString()
+                             : QStringLiteral(" (%1)").arg(QLatin1String(unitSymbol(unit_)));
 
   auto* lbSheets = new QLabel(
       QStringLiteral("&Sheets sold, per material as the cut lists name it (thickness first):"),
       this);
   tbSheets = makeTable(this, "tbSheets", "Sheet sizes and prices",
-                       {QStringLiteral("Material"), QStringLiteral("Length"),
-                        QStringLiteral("Width"), QStringLiteral("Price each")});
+                       {QStringLiteral("Material"), QStringLiteral("Length") + inUnit,
+                        QStringLiteral("Width") + inUnit, QStringLiteral("Price each")});
   tbSheets->setColumnWidth(kMaterial, 220);
   lbSheets->setBuddy(tbSheets);
   btnAddSheet = new QPushButton(QStringLiteral("&Add sheet"), this);
@@ -85,19 +92,19 @@ Tfm_StockPrices::Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* paren
 
   auto* lbBoards = new QLabel(QStringLiteral("B&oards of the batten material:"), this);
   tbBoards = makeTable(this, "tbBoards", "Board lengths and prices",
-                       {QStringLiteral("Length"), QStringLiteral("Price each")});
+                       {QStringLiteral("Length") + inUnit, QStringLiteral("Price each")});
   lbBoards->setBuddy(tbBoards);
   btnAddBoard = new QPushButton(QStringLiteral("A&dd board"), this);
   btnAddBoard->setObjectName(QStringLiteral("btnAddBoard"));
   btnRemoveBoard = new QPushButton(QStringLiteral("Re&move board"), this);
   btnRemoveBoard->setObjectName(QStringLiteral("btnRemoveBoard"));
 
-  edStudSpacing = new QLineEdit(text(loadStudSpacing()), this);
+  edStudSpacing = new QLineEdit(text(loadStudSpacing(unit_)), this);
   edStudSpacing->setObjectName(QStringLiteral("edStudSpacing"));
   edStudSpacing->setAccessibleName(QStringLiteral("Stud spacing"));
   edStudSpacing->setMaxLength(20);
   edStudSpacing->setFixedWidth(80);
-  auto* lbStuds = new QLabel(QStringLiteral("S&tud spacing:"), this);
+  auto* lbStuds = new QLabel(QStringLiteral("S&tud spacing") + inUnit + QLatin1Char(':'), this);
   lbStuds->setBuddy(edStudSpacing);
   auto* lbStudsNote = new QLabel(
       QStringLiteral("joints of wall battens longer than a board go over studs this far apart, "
@@ -212,8 +219,8 @@ void Tfm_StockPrices::fill() {
       tbSheets->setItem(row, kMaterial,
                         new QTableWidgetItem(m.material.empty() ? QString::fromLatin1(kEveryOther)
                                                                 : text(m.material)));
-      tbSheets->setItem(row, kLength, new QTableWidgetItem(text(tapeText(s.length))));
-      tbSheets->setItem(row, kWidth, new QTableWidgetItem(text(tapeText(s.width))));
+      tbSheets->setItem(row, kLength, new QTableWidgetItem(text(stockText(s.length, unit_))));
+      tbSheets->setItem(row, kWidth, new QTableWidgetItem(text(stockText(s.width, unit_))));
       tbSheets->setItem(row, kSheetPrice, new QTableWidgetItem(priceCell(s.price)));
     }
   }
@@ -221,7 +228,7 @@ void Tfm_StockPrices::fill() {
   for (const BoardOffer& b : catalogue_.boards) {
     const int row = tbBoards->rowCount();
     tbBoards->insertRow(row);
-    tbBoards->setItem(row, kBoardLength, new QTableWidgetItem(text(tapeText(b.length))));
+    tbBoards->setItem(row, kBoardLength, new QTableWidgetItem(text(stockText(b.length, unit_))));
     tbBoards->setItem(row, kBoardPrice, new QTableWidgetItem(priceCell(b.price)));
   }
   scheduleShopping();
@@ -240,7 +247,7 @@ void Tfm_StockPrices::scheduleShopping() {
     showShopping();  // a note, at once
     return;
   }
-  if (shownFor_ && shownFor_->first == catalogue_ && shownFor_->second == loadStudSpacing()) {
+  if (shownFor_ && shownFor_->first == catalogue_ && shownFor_->second == loadStudSpacing(unit_)) {
     shoppingTimer_->stop();  // a change undone, or an entry refused: the list on show holds
     return;
   }
@@ -254,14 +261,14 @@ void Tfm_StockPrices::showShopping() {
                        "window) to see what it needs."));
     return;
   }
-  const SheetStock stock = savedSheetStock();
+  const SheetStock stock = savedSheetStock(unit_);
   const SawSettings saw{stock.kerf, stock.trim, true};
-  const std::string studText = loadStudSpacing();
+  const std::string studText = loadStudSpacing(unit_);
   shownFor_.emplace(catalogue_, studText);
-  const std::int64_t studs = readSize("Stud spacing", studText).value;
+  const std::int64_t studs = readSize("Stud spacing", studText, unit_).value;
   QStringList lines;
   try {
-    const Purchase purchase = planPurchase(lists_, catalogue_, saw, loadGrainRules(), studs);
+    const Purchase purchase = planPurchase(lists_, catalogue_, saw, loadGrainRules(), studs, unit_);
     for (const std::string& line : shoppingListLines(purchase, localeMoney(QLocale()))) {
       lines << text(line);
     }
@@ -273,12 +280,13 @@ void Tfm_StockPrices::showShopping() {
 
 StockCatalogue Tfm_StockPrices::fromTables(std::string& fault) const {
   StockCatalogue next;
+  next.unit = unit_;
   const char point = decimalPoint();
   for (int row = 0; row < tbSheets->rowCount() && fault.empty(); ++row) {
     std::string material(trimBlanks(cellText(tbSheets, row, kMaterial)));
     if (material == kEveryOther) material.clear();
-    const SizeRead length = readSize("Sheet length", cellText(tbSheets, row, kLength));
-    const SizeRead width = readSize("Sheet width", cellText(tbSheets, row, kWidth));
+    const SizeRead length = readSize("Sheet length", cellText(tbSheets, row, kLength), unit_);
+    const SizeRead width = readSize("Sheet width", cellText(tbSheets, row, kWidth), unit_);
     const PriceRead price = readPrice("Price", cellText(tbSheets, row, kSheetPrice), point);
     for (const std::string* f : {&length.fault, &width.fault, &price.fault}) {
       if (fault.empty() && !f->empty()) fault = *f;
@@ -292,7 +300,7 @@ StockCatalogue Tfm_StockPrices::fromTables(std::string& fault) const {
     m->sheets.push_back({length.value, width.value, price.cents});
   }
   for (int row = 0; row < tbBoards->rowCount() && fault.empty(); ++row) {
-    const SizeRead length = readSize("Board length", cellText(tbBoards, row, kBoardLength));
+    const SizeRead length = readSize("Board length", cellText(tbBoards, row, kBoardLength), unit_);
     const PriceRead price = readPrice("Price", cellText(tbBoards, row, kBoardPrice), point);
     for (const std::string* f : {&length.fault, &price.fault}) {
       if (fault.empty() && !f->empty()) fault = *f;
@@ -354,7 +362,7 @@ void Tfm_StockPrices::btnAddSheetClick() {
       material = candidate;
     }
   }
-  next.materials.push_back({material, {SheetOffer{96 * 64, 48 * 64, kNoPrice}}});
+  next.materials.push_back({material, {defaultCatalogue(unit_).materials[0].sheets[0]}});
   if (apply(next)) {
     tbSheets->setCurrentCell(tbSheets->rowCount() - 1, kMaterial);
     tbSheets->setFocus(Qt::OtherFocusReason);
@@ -390,7 +398,8 @@ void Tfm_StockPrices::btnAddBoardClick() {
   StockCatalogue next = catalogue_;
   std::int64_t longest = 0;
   for (const BoardOffer& b : next.boards) longest = std::max(longest, b.length);
-  next.boards.push_back({longest + 24 * 64, kNoPrice});
+  // Two feet, or 600 mm, longer than the longest.
+  next.boards.push_back({longest + (unit_ == LengthUnit::Inches ? 24 * 64 : 600 * 10), kNoPrice});
   if (apply(next)) {
     tbBoards->setCurrentCell(tbBoards->rowCount() - 1, kBoardLength);
     tbBoards->setFocus(Qt::OtherFocusReason);
@@ -419,7 +428,7 @@ void Tfm_StockPrices::btnImportClick() {
       services().dialogs->openFile(QStringLiteral("Import a stock catalogue"), QDir::homePath(),
                                    QStringLiteral("Stock catalogues (*.txt);;All files (*)"));
   if (!path) return;
-  const CatalogueRead read = importCatalogue(QFile::encodeName(*path).toStdString());
+  const CatalogueRead read = importCatalogue(QFile::encodeName(*path).toStdString(), unit_);
   if (!read.fault.empty()) {
     services().dialogs->message(text(read.fault) + QStringLiteral("\n\nNothing was changed."));
     return;
@@ -450,15 +459,17 @@ void Tfm_StockPrices::edStudSpacingExit() {
   if (checking_) return;  // the message box taking the focus leaves the edit once more
   const QScopedValueRollback<bool> busy(checking_, true);
   const std::string typed = edStudSpacing->text().toStdString();
-  if (const SizeRead read = readSize("Stud spacing", typed); !read.fault.empty()) {
+  const SizeRead read = readSize("Stud spacing", typed, unit_);
+  if (!read.fault.empty()) {
     services().dialogs->message(text(read.fault));
     edStudSpacing->setFocus(Qt::OtherFocusReason);
     return;
   }
-  const std::string normal = editTapeText(trimBlanks(typed)).text;
+  const std::string normal = unit_ == LengthUnit::Inches ? editTapeText(trimBlanks(typed)).text
+                                                         : stepsText(read.value, unit_);
   edStudSpacing->setText(text(normal));
-  if (normal == loadStudSpacing()) return;
-  saveStudSpacing(normal);
+  if (normal == loadStudSpacing(unit_)) return;
+  saveStudSpacing(normal, unit_);
   scheduleShopping();
 }
 

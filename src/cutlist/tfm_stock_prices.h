@@ -29,6 +29,8 @@ class Tfm_StockPrices : public QDialog {
  public:
   // `lists`: the cut lists of the open project (none from the project window).
   explicit Tfm_StockPrices(std::vector<NamedCutList> lists, QWidget* parent = nullptr);
+  // For a project of `unit`: sizes are shown and typed in it.
+  Tfm_StockPrices(std::vector<NamedCutList> lists, LengthUnit unit, QWidget* parent = nullptr);
   ~Tfm_StockPrices() override;
 
   // A cell edited: a bad size or price, or a size listed twice, is told and the cell goes back
@@ -79,6 +81,7 @@ class Tfm_StockPrices : public QDialog {
   StockCatalogue fromTables(std::string& fault) const;
 
   std::vector<NamedCutList> lists_;
+  LengthUnit unit_ = LengthUnit::Inches;
   StockCatalogue catalogue_;
   QTimer* shoppingTimer_ = nullptr;
   // What the shopping list on show was worked out from.

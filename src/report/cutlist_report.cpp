@@ -3,6 +3,7 @@
 #include "core/app_version.h"
 #include "measure/tape.h"
 #include "parts/battens.h"
+#include "parts/convert_project.h"
 #include "parts/entry_checks.h"
 #include "platform/errors.h"
 #include "platform/private_files.h"
@@ -39,18 +40,19 @@ constexpr std::string_view kCsvHeader =
 constexpr std::string_view kUsage =
     "Usage: hollowmere-cutlist [--csv|--json] [--sheet LxW[@PRICE]]... [--board L[@PRICE]]...\n"
     "                          [--kerf K] [--trim T] [--no-rotate] [--grain KIND=keep|turn]...\n"
-    "                          PROJECT.dat\n"
+    "                          [--units in|mm] PROJECT.dat\n"
     "       hollowmere-cutlist [--pdf OUT.pdf] [--labels LABELS.pdf] [--paper letter|a4]\n"
-    "                          [--sheet LxW] [--kerf K] [--trim T] [--no-rotate] PROJECT.dat\n"
+    "                          [--sheet LxW] [--kerf K] [--trim T] [--no-rotate]\n"
+    "                          [--units in|mm] PROJECT.dat\n"
     "       hollowmere-cutlist --help\n";
 
 constexpr std::string_view kHelp =
     "\n"
     "Prints the cutting lists of a Hollowmere project file, as the cut-list window shows them\n"
     "after a calculation: the bins required, the sides, fronts, backs, bases and dividers of the\n"
-    "bins, the batten stock (boards 96 long), the wall battens and the bin battens, the sheet\n"
-    "layouts, and the shopping list: what to buy at the prices of the stock catalogue, the total\n"
-    "and what is left over.\n"
+    "bins, the batten stock (boards 96 long, or 2400 mm), the wall battens and the bin\n"
+    "battens, the sheet layouts, and the shopping list: what to buy at the prices of the stock\n"
+    "catalogue, the total and what is left over. Sizes are in the project's unit.\n"
     "The file is only read, never written.\n"
     "\n"
     "Options:\n"
@@ -69,14 +71,20 @@ constexpr std::string_view kHelp =
     "            else Letter in the United States and Canada and A4 elsewhere\n"
     "  --json    print everything as JSON: the lists, the batten stock and the sheet layouts\n"
     "            with the position and size of every part\n"
+    "  --units in|mm\n"
+    "            show every size in inches (to 1/64) or millimetres (to 0.1 mm), whatever\n"
+    "            the project's own unit; the stock settings and the options below are then\n"
+    "            in that unit too. By default the project's unit.\n"
     "  --sheet LxW[@PRICE], --kerf K, --trim T, --no-rotate\n"
-    "            the sheets the bin parts are laid out on (tape measurements, e.g.\n"
-    "            --sheet \"96x48\" --kerf 1/8); they override the settings of the program.\n"
+    "            the sheets the bin parts are laid out on, in the unit shown (tape\n"
+    "            measurements for inches, e.g. --sheet \"96x48\" --kerf 1/8; millimetres,\n"
+    "            e.g. --sheet 2440x1220 --kerf 3); they override the settings of the program.\n"
     "            --sheet may be repeated: the shopping list then buys every material from\n"
     "            these sizes at these prices (--sheet \"60x60@42.50\") instead of the\n"
     "            program's stock catalogue, and the layouts show the sheets it buys\n"
     "  --board L[@PRICE]\n"
-    "            a board length of the batten material and its price (--board 96@7.25);\n"
+    "            a board length of the batten material and its price (--board 96@7.25,\n"
+    "            --board 2400@7.25 in millimetres);\n"
     "            may be repeated, and replaces the catalogue's boards\n"
     "  --grain KIND=keep|turn\n"
     "            whether sides, fronts, backs, bases or dividers keep their grain along the\n"
@@ -108,7 +116,12 @@ std::string csvField(std::string_view text) {
 
 // The value of a size text as a plain decimal ("5 1/2" -> 5.5), so that spreadsheets never take
 // "3/4" for a date; empty when the text is not a length.
-std::string decimalOf(std::string_view size) {
+std::string decimalOf(std::string_view size, LengthUnit unit) {
+  if (unit == LengthUnit::Millimetres) {
+    if (const std::optional<Steps> tenths = readSteps(trimBlanks(size), unit)) {
+      return stockDecimal(*tenths, unit);
+    }
+  }
   float value = 0;
   try {
     value = FullFractionToFloat(trimBlanks(size));
@@ -135,12 +148,12 @@ std::string csvSize(std::string_view size) {
 
 namespace {
 
-void csvRow(std::ostream& out, std::string_view part, std::string_view quantity,
+void csvRow(std::ostream& out, LengthUnit unit, std::string_view part, std::string_view quantity,
             std::string_view first, std::string_view second, std::string_view material,
             bool secondIsSize = true) {
   out << csvField(part) << ',' << csvField(quantity) << ',' << csvSize(first) << ','
-      << decimalOf(first) << ',' << (secondIsSize ? csvSize(second) : csvField(second)) << ','
-      << (secondIsSize ? decimalOf(second) : std::string()) << ',' << csvField(material)
+      << decimalOf(first, unit) << ',' << (secondIsSize ? csvSize(second) : csvField(second)) << ','
+      << (secondIsSize ? decimalOf(second, unit) : std::string()) << ',' << csvField(material)
       << ",,\r\n";
 }
 
@@ -150,7 +163,7 @@ void writeSheetsText(const CutListReport& report, std::ostream& out) {
   if (report.sheets.empty())
     out << "No parts to cut from sheets\n";
   else
-    out << printable(sheetSettingsLine(report.stock, report.sheets)) << '\n';
+    out << printable(sheetSettingsLine(report.stock, report.sheets, report.unit)) << '\n';
   for (const MaterialSheets& m : report.sheets) {
     out << printable(sheetHeading(m, report.stock)) << ", " << materialUseText(m, report.stock)
         << " used\n";
@@ -159,21 +172,16 @@ void writeSheetsText(const CutListReport& report, std::ostream& out) {
       out << "Sheet " << s + 1 << ", " << (size.empty() ? "" : size + ", ")
           << sheetUseText(m, s, report.stock) << " used\n";
       for (const std::string& line : sheetPartLines(m, s)) out << printable(line) << '\n';
-      for (const CutStep& step : cutSteps(sheetCuts(m, s, report.stock))) {
+      for (const CutStep& step : cutSteps(sheetCuts(m, s, report.stock), report.unit)) {
         out << step.line() << '\n';
       }
-      out << offcutsLine(sheetOffcuts(m, s, report.stock)) << '\n';
+      out << offcutsLine(sheetOffcuts(m, s, report.stock), report.unit) << '\n';
     }
     for (const std::string& line : tooLargeLines(m)) {
       out << "Too large for the sheet: " << printable(line) << '\n';
     }
   }
   out << '\n';
-}
-
-// A length in 64ths as a JSON number of units: 1/64 is 0.015625, so six decimals are exact.
-std::string unitsJson(std::int64_t sixtyFourths) {
-  return scaledText(sixtyFourths * 15625, 1000000);
 }
 
 const char* cutKindName(CutKind kind) {
@@ -212,7 +220,15 @@ void writeCutLinesJson(const CutList& list, std::ostream& out) {
 }  // namespace
 
 void writeJsonReport(const CutListReport& report, std::ostream& out) {
-  out << "{\n  \"bins\": [";
+  // Lengths as JSON numbers of the report's unit: inches to six decimals, which hold 1/64
+  // exactly, millimetres to one.
+  const auto unitsJson = [&](std::int64_t steps) { return stockDecimal(steps, report.unit); };
+  out << "{\n  ";
+  // An inch report is what it has always been; a millimetre one says so first.
+  if (report.unit != LengthUnit::Inches) {
+    out << "\"unit\": " << jsonString(std::string(unitSymbol(report.unit))) << ",\n  ";
+  }
+  out << "\"bins\": [";
   for (std::size_t i = 0; i < report.bins.size(); ++i) {
     out << (i ? ", " : "") << "{\"quantity\": " << report.bins[i].quantity
         << ", \"width\": " << jsonString(report.bins[i].width) << "}";
@@ -238,7 +254,7 @@ void writeJsonReport(const CutListReport& report, std::ostream& out) {
   out << ",\n  \"stock\": {\"sheetLength\": " << unitsJson(st.length)
       << ", \"sheetWidth\": " << unitsJson(st.width) << ", \"kerf\": " << unitsJson(st.kerf)
       << ", \"trim\": " << unitsJson(st.trim) << ", \"rotate\": " << (st.rotate ? "true" : "false")
-      << ", \"assumed\": " << jsonString(sheetSettingsLine(st, report.sheets))
+      << ", \"assumed\": " << jsonString(sheetSettingsLine(st, report.sheets, report.unit))
       << "},\n  \"sheets\": [";
   for (std::size_t m = 0; m < report.sheets.size(); ++m) {
     const MaterialSheets& ms = report.sheets[m];
@@ -303,7 +319,7 @@ CutListReport computeReport(const COM_BINREC& record) {
 }
 
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs) {
-  return computeReport(record, specs, sheetStock(SheetSettings{}));
+  return computeReport(record, specs, sheetStock(defaultSheetSettings(specs.unit)));
 }
 
 namespace {
@@ -312,7 +328,8 @@ namespace {
 CutListReport reportLists(const COM_BINREC& record, const BinSpecs& specs,
                           const SheetStock& stock) {
   CutListReport report;
-  report.bins = ShowBins(record.COM_BINVALS);
+  report.unit = specs.unit;
+  report.bins = ShowBins(record.COM_BINVALS, specs.unit);
   const BinsRequired& bins = report.bins;
   report.parts.push_back({"Side", ShowSides(specs, bins)});
   report.parts.push_back({"Front", ShowFronts(specs, bins)});
@@ -334,24 +351,41 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
   std::vector<NamedCutList> binParts;
   for (std::size_t i = 0; i < 5; ++i)
     binParts.emplace_back(report.parts[i].name, report.parts[i].list);
-  report.sheets = planSheets(binParts, stock, grain);
+  report.sheets = planSheets(binParts, stock, grain, report.unit);
   return report;
 }
 
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const PurchaseSettings& purchase) {
-  CutListReport report = reportLists(record, specs, stock);
-  std::vector<NamedCutList> lists;
-  for (const ReportPart& part : report.parts) lists.emplace_back(part.name, part.list);
+  return withPurchase(reportLists(record, specs, stock), purchase);
+}
+
+CutListReport withPurchase(CutListReport report, const PurchaseSettings& purchase) {
   // One layout per material: the one bought is the one drawn.
-  report.purchase =
-      planPurchase(lists, purchase.catalogue, SawSettings{stock.kerf, stock.trim, stock.rotate},
-                   purchase.grain, purchase.studSpacing);
+  report.purchase = purchaseOf(report, purchase);
   report.sheets = boughtSheets(*report.purchase);
   return report;
 }
 
+CutListReport reportIn(const CutListReport& report, LengthUnit unit, const SheetStock& stock,
+                       const GrainRules& grain) {
+  if (report.unit == unit) return report;
+  CutListReport shown;
+  shown.unit = unit;
+  shown.stock = stock;
+  shown.bins = convertBins(report.bins, report.unit, unit);
+  for (const ReportPart& part : report.parts) {
+    shown.parts.push_back({part.name, convertCutList(part.list, report.unit, unit)});
+  }
+  std::vector<NamedCutList> binParts;
+  for (std::size_t i = 0; i < 5 && i < shown.parts.size(); ++i)
+    binParts.emplace_back(shown.parts[i].name, shown.parts[i].list);
+  shown.sheets = planSheets(binParts, stock, grain, unit);
+  return shown;
+}
+
 void writeTextReport(const CutListReport& report, std::ostream& out) {
+  if (report.unit != LengthUnit::Inches) out << "Sizes in " << unitName(report.unit) << "\n\n";
   out << "Bins Required\n";
   for (const BinEntry& e : report.bins) {
     out << e.quantityText() << '\t' << printable(e.width) << '\n';
@@ -369,25 +403,26 @@ void writeTextReport(const CutListReport& report, std::ostream& out) {
 void writeCsvReport(const CutListReport& report, std::ostream& out) {
   out << kCsvHeader << "\r\n";
   for (const BinEntry& e : report.bins)
-    csvRow(out, "Bins Required", e.quantityText(), e.width, "", "", false);
+    csvRow(out, report.unit, "Bins Required", e.quantityText(), e.width, "", "", false);
   for (const ReportPart& part : report.parts) {
     for (const CutLine& line : part.list.lines) {
-      csvRow(out, part.name, line.quantity, line.first, line.second, part.list.detail);
+      csvRow(out, report.unit, part.name, line.quantity, line.first, line.second, part.list.detail);
     }
   }
   // The sheets to buy: how many of which size, per material.
   for (const MaterialSheets& m : report.sheets) {
     if (m.sizes.empty()) {
-      csvRow(out, "Sheets", std::to_string(m.plan.sheets.size()), tapeText(report.stock.length),
-             tapeText(report.stock.width), m.material);
+      csvRow(out, report.unit, "Sheets", std::to_string(m.plan.sheets.size()),
+             stockText(report.stock.length, report.unit),
+             stockText(report.stock.width, report.unit), m.material);
       continue;
     }
     for (std::size_t i = 0; i < m.sizes.size(); ++i) {
       const auto n = std::count_if(m.plan.sheets.begin(), m.plan.sheets.end(),
                                    [i](const SheetLayout& l) { return l.size == i; });
       if (n == 0) continue;
-      csvRow(out, "Sheets", std::to_string(n), tapeText(m.sizes[i].length),
-             tapeText(m.sizes[i].width), m.material);
+      csvRow(out, report.unit, "Sheets", std::to_string(n), stockText(m.sizes[i].length, report.unit),
+             stockText(m.sizes[i].width, report.unit), m.material);
     }
   }
   if (report.purchase) writeShoppingListCsv(*report.purchase, out);
@@ -419,14 +454,18 @@ COM_BINREC readProjectRecord(const std::string& path) {
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool csv = false;
   bool json = false;
-  SheetSettings sheets = loadSheetSettings();
   std::optional<std::string> pdf;
   std::optional<std::string> labels;
   std::optional<Paper> paper;
-  // The purchase: the catalogue, grain and stud spacing of the settings, the options on top.
-  PurchaseSettings purchase = loadPurchaseSettings();
-  std::vector<SheetOffer> sheetOffers;
-  std::vector<BoardOffer> boardOffers;
+  // The unit shown, and the stock options as given: their sizes are read in that unit, which is
+  // the project's unless --units says otherwise, so only once the project has been read.
+  std::optional<LengthUnit> shownUnit;
+  bool noRotate = false;
+  std::optional<std::string> kerf;
+  std::optional<std::string> trim;
+  std::vector<std::string> sheetOptions;
+  std::vector<std::string> boardOptions;
+  GrainRules grain = loadGrainRules();
   bool optionsEnded = false;
   std::vector<std::string> files;
   const auto usageError = [&err](const std::string& what) {
@@ -453,46 +492,25 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else if (arg == "--json") {
       json = true;
     } else if (arg == "--no-rotate") {
-      sheets.rotate = false;
+      noRotate = true;
+    } else if (arg == "--units") {
+      const auto symbol = value();
+      shownUnit = symbol ? unitFromSymbol(*symbol) : std::nullopt;
+      if (!shownUnit) return usageError("--units takes in or mm");
     } else if (arg == "--sheet") {
       const auto given = value();
       const std::string size = given ? given->substr(0, given->find('@')) : std::string();
-      const auto x = given ? size.find_first_of("xX") : std::string::npos;
-      if (x == std::string::npos) {
+      if (!given || size.find_first_of("xX") == std::string::npos) {
         return usageError("--sheet takes LENGTHxWIDTH or LENGTHxWIDTH@PRICE, e.g. 96x48@55.00");
       }
-      const SizeRead length = readSize(kSheetLengthLabel, size.substr(0, x));
-      const SizeRead width = readSize(kSheetWidthLabel, size.substr(x + 1));
-      const PriceRead price =
-          readPrice("Price", given->size() > size.size() ? given->substr(size.size() + 1) : "");
-      for (const std::string* fault : {&length.fault, &width.fault, &price.fault}) {
-        if (!fault->empty()) return usageError("--sheet " + *given + ": " + *fault);
-      }
-      if (given->size() > size.size() && price.cents == kNoPrice) {
-        return usageError("--sheet " + *given + ": give a price after @");
-      }
-      if (sheetOffers.empty()) {
-        sheets.length = size.substr(0, x);
-        sheets.width = size.substr(x + 1);
-      }
-      sheetOffers.push_back({length.value, width.value, price.cents});
+      sheetOptions.push_back(*given);
     } else if (arg == "--board") {
       const auto given = value();
       if (!given) return usageError("--board takes LENGTH or LENGTH@PRICE, e.g. 96@7.25");
-      const std::string size = given->substr(0, given->find('@'));
-      const SizeRead length = readSize("Board length", size);
-      const PriceRead price =
-          readPrice("Price", given->size() > size.size() ? given->substr(size.size() + 1) : "");
-      for (const std::string* fault : {&length.fault, &price.fault}) {
-        if (!fault->empty()) return usageError("--board " + *given + ": " + *fault);
-      }
-      if (given->size() > size.size() && price.cents == kNoPrice) {
-        return usageError("--board " + *given + ": give a price after @");
-      }
-      boardOffers.push_back({length.value, price.cents});
+      boardOptions.push_back(*given);
     } else if (arg == "--grain") {
       const auto rule = value();
-      if (!rule || !setGrainRule(purchase.grain, *rule)) {
+      if (!rule || !setGrainRule(grain, *rule)) {
         return usageError(
             "--grain takes KIND=keep or KIND=turn, KIND one of sides, fronts, "
             "backs, bases, dividers");
@@ -500,7 +518,7 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else if (arg == "--kerf" || arg == "--trim") {
       const auto measurement = value();
       if (!measurement) return usageError(arg + " needs a measurement");
-      (arg == "--kerf" ? sheets.kerf : sheets.trim) = *measurement;
+      (arg == "--kerf" ? kerf : trim) = *measurement;
     } else if (arg == "--pdf") {
       pdf = value();
       if (!pdf || pdf->empty()) return usageError("--pdf needs the name of the PDF file");
@@ -526,6 +544,57 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (json && (csv || pdf || labels)) {
     return usageError("--json cannot be used with --csv, --pdf or --labels");
   }
+
+  COM_BINREC record;
+  try {
+    record = readProjectRecord(path);
+  } catch (const IoError& e) {
+    err << kProgram << ": " << printable(e.what()) << '\n';
+    return 2;
+  }
+  const LengthUnit unit = shownUnit.value_or(record.unit);
+
+  // The "Stock" settings and the purchase's in the unit shown, the options on top.
+  SheetSettings sheets = loadSheetSettings(unit);
+  PurchaseSettings purchase = loadPurchaseSettings(unit);
+  purchase.grain = grain;
+  if (noRotate) sheets.rotate = false;
+  if (kerf) sheets.kerf = *kerf;
+  if (trim) sheets.trim = *trim;
+  std::vector<SheetOffer> sheetOffers;
+  for (const std::string& given : sheetOptions) {
+    const std::string size = given.substr(0, given.find('@'));
+    const auto x = size.find_first_of("xX");
+    const SizeRead length = readSize(kSheetLengthLabel, size.substr(0, x), unit);
+    const SizeRead width = readSize(kSheetWidthLabel, size.substr(x + 1), unit);
+    const PriceRead price =
+        readPrice("Price", given.size() > size.size() ? given.substr(size.size() + 1) : "");
+    for (const std::string* fault : {&length.fault, &width.fault, &price.fault}) {
+      if (!fault->empty()) return usageError("--sheet " + given + ": " + *fault);
+    }
+    if (given.size() > size.size() && price.cents == kNoPrice) {
+      return usageError("--sheet " + given + ": give a price after @");
+    }
+    if (sheetOffers.empty()) {
+      sheets.length = size.substr(0, x);
+      sheets.width = size.substr(x + 1);
+    }
+    sheetOffers.push_back({length.value, width.value, price.cents});
+  }
+  std::vector<BoardOffer> boardOffers;
+  for (const std::string& given : boardOptions) {
+    const std::string size = given.substr(0, given.find('@'));
+    const SizeRead length = readSize("Board length", size, unit);
+    const PriceRead price =
+        readPrice("Price", given.size() > size.size() ? given.substr(size.size() + 1) : "");
+    for (const std::string* fault : {&length.fault, &price.fault}) {
+      if (!fault->empty()) return usageError("--board " + given + ": " + *fault);
+    }
+    if (given.size() > size.size() && price.cents == kNoPrice) {
+      return usageError("--board " + given + ": give a price after @");
+    }
+    boardOffers.push_back({length.value, price.cents});
+  }
   if (const std::string fault = sheetSettingsFault(sheets); !fault.empty()) {
     err << kProgram << ": " << printable(fault) << '\n';
     return 2;
@@ -539,7 +608,6 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
 
   ShopReport report;
   try {
-    const COM_BINREC record = readProjectRecord(path);
     const BinSpecs specs = ShowSpecs(record);
     const SpecCheck check = EditsPass(specs);
     if (!check.passed()) {
@@ -556,18 +624,24 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
       return 2;
     }
     // A part with no size stops the report as it stops the window's calculation.
-    const SpecCheck sizes = partSizesPass(specs, ShowBins(record.COM_BINVALS));
+    const SpecCheck sizes = partSizesPass(specs, ShowBins(record.COM_BINVALS, specs.unit));
     if (!sizes.passed()) {
       err << kProgram << ": " << printable(path) << ": " << specFieldLabel(*sizes.failed) << ": "
           << printable(sizes.message) << '\n';
       return 2;
     }
     if (pdf || labels) {
-      report = gatherShopReport(record, specs, projectNameOf(path),
-                                QDate::currentDate().toString(Qt::ISODate).toStdString(),
-                                GetAppVersion().toStdString(), sheetStock(sheets), purchase);
-    } else {
+      report =
+          gatherShopReport(record, specs, projectNameOf(path),
+                           QDate::currentDate().toString(Qt::ISODate).toStdString(),
+                           GetAppVersion().toStdString(), sheetStock(sheets), purchase, unit);
+    } else if (unit == specs.unit) {
       report.lists = computeReport(record, specs, sheetStock(sheets), purchase);
+    } else {
+      // The lists in the project's own unit, then every size in the unit asked for, bought there.
+      report.lists = withPurchase(
+          reportIn(computeReport(record, specs), unit, sheetStock(sheets), purchase.grain),
+          purchase);
     }
   } catch (const IoError& e) {
     err << kProgram << ": " << printable(e.what()) << '\n';

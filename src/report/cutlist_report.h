@@ -23,25 +23,36 @@ struct ReportPart {
 
 struct CutListReport {
   BinsRequired bins;
-  std::vector<ReportPart> parts;       // Side, Front, Back, Base, Divider, and the three battens
-  SheetStock stock;                    // the sheets the bin parts are laid out on
-  std::vector<MaterialSheets> sheets;  // per material and thickness of the bin parts
-  std::optional<Purchase> purchase;    // what to buy, when the caller asked for it
+  std::vector<ReportPart> parts;         // Side, Front, Back, Base, Divider, and the three battens
+  SheetStock stock;                      // the sheets the bin parts are laid out on
+  std::vector<MaterialSheets> sheets;    // per material and thickness of the bin parts
+  std::optional<Purchase> purchase;      // what to buy, when the caller asked for it
+  LengthUnit unit = LengthUnit::Inches;  // of every size above
 };
 
 // All lists of the record, with its texts as the window's edits get them. The record is assumed
 // to pass EditsPass; a text that is not a number throws ConversionError or ArithmeticError
 // naming the field.
 CutListReport computeReport(const COM_BINREC& record);
-// The same with the bin specification texts as the window's edits hold them, on the default sheets.
+// The same with the bin specification texts as the window's edits hold them, on the default sheets
+// of the project's unit.
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs);
-// The same with the bin parts laid out on sheets of `stock`.
+// The same with the bin parts laid out on sheets of `stock` (in the unit of `specs`).
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const GrainRules& grain = GrainRules{});
 // The same with the purchase of `purchase` (its catalogue, grain and stud spacing; the kerf, trim
 // and turning of `stock`): the bin parts are laid out on the sheets bought, each of its own size.
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const PurchaseSettings& purchase);
+// `report` with the purchase of `purchase` worked out on its lists (in its unit, with the kerf and
+// trim of its stock), and its sheets laid out as bought.
+CutListReport withPurchase(CutListReport report, const PurchaseSettings& purchase);
+
+// The report shown in `unit`: the bins and every list with its sizes (and the thickness of its
+// caption) to the nearest step of `unit`, the bin parts laid out again on `stock` (in `unit`).
+// The report itself when it is in `unit` already. Any purchase is left out: it is planned anew.
+CutListReport reportIn(const CutListReport& report, LengthUnit unit, const SheetStock& stock,
+                       const GrainRules& grain = GrainRules{});
 
 // The names of the parts as computeReport lists them.
 // The boards bought for the battens are "Batten Stock" in every output.
@@ -53,7 +64,8 @@ inline constexpr const char* kBattenStockPart = "Batten Stock";
 // use, parts with their identifiers, cut sequence and offcuts.
 void writeTextReport(const CutListReport& report, std::ostream& out);
 
-// Everything as one JSON object for scripts: the bins required, every list with its caption and
+// Everything as one JSON object for scripts (a millimetre report begins with "unit": "mm" and
+// gives its numbers in millimetres): the bins required, every list with its caption and
 // lines, the batten stock's board count, what the layouts assumed, and the sheets with every
 // placed part's label, position and size (in units, as decimals), the cuts in the order they are
 // made (each a line across one piece from edge to edge, its kind, fence and strip, and on which
@@ -63,14 +75,13 @@ void writeJsonReport(const CutListReport& report, std::ostream& out);
 // RFC 4180: a header line part,quantity,first size,first size (decimal),second size,second size
 // (decimal),material, then one row per line of every list (the bins required with their width as
 // the first size), then one "Sheets" row per material and sheet size (count, sheet length and
-// width), lines ended
-// by CRLF. Each size comes as its tape text and as a plain decimal; a fraction below one unit is
-// written "0 3/4", so that no spreadsheet reads it as a date.
+// width), lines ended by CRLF. Each size comes as its text and as a plain decimal in the report's
+// unit; a fraction below one inch is written "0 3/4", so that no spreadsheet reads it as a date.
 void writeCsvReport(const CutListReport& report, std::ostream& out);
 // A size text as the CSV writes it ("3/4" as "0 3/4", quoted where needed), and its plain decimal
-// ("0.75"; empty when the text is no size).
+// ("0.75", "226.5"; empty when the text is no size).
 std::string csvSize(std::string_view size);
-std::string decimalOf(std::string_view size);
+std::string decimalOf(std::string_view size, LengthUnit unit = LengthUnit::Inches);
 
 // Reads the record at the start of a project file without ever writing to it. Throws IoError
 // naming the file when it cannot be opened or is shorter than one record.
@@ -78,7 +89,8 @@ COM_BINREC readProjectRecord(const std::string& path);
 
 // The command line: [--csv|--json] PROJECT.dat, [--pdf OUT.pdf] [--labels LABELS.pdf]
 // [--paper letter|a4] PROJECT.dat, or --help; --sheet LxW, --kerf K, --trim T and --no-rotate
-// override the "Stock" settings. Returns the exit status: 0 when the lists were printed or the PDF
+// override the "Stock" settings; --units in|mm shows the project in either unit (sizes and
+// options then in that unit). Returns the exit status: 0 when the lists were printed or the PDF
 // written, 2 on any failure (told on `err`, nothing printed on `out`, no PDF left behind). The PDF
 // needs a QGuiApplication.
 int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -76,7 +76,8 @@ std::vector<PartLabelText> partLabels(const CutListReport& lists, const std::str
       for (const SheetListEntry& e : sheetPartList(m, s)) {
         const SheetPart& part = m.parts[e.part];
         for (const std::string& id : e.labels) {
-          labels.push_back({id, part.name, tapeText(part.length) + " x " + tapeText(part.width),
+          labels.push_back({id, part.name,
+                            stockText(part.length, m.unit) + " x " + stockText(part.width, m.unit),
                             m.material, project});
         }
       }

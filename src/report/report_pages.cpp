@@ -268,16 +268,25 @@ QString material(const std::string& thickness, const std::string& name) {
 ReportSection specificationSection(const ShopReport& report, double width) {
   ReportSection s{"specification", {heading(QStringLiteral("Specification"))}, {}};
   const BinSpecs& b = report.specs;
+  std::vector<std::vector<QString>> rows{
+      {QStringLiteral("Bin height"), qs(std::string(trimBlanks(b.edBinHigh)))},
+      {QStringLiteral("Bin depth"), qs(std::string(trimBlanks(b.edBinDeep)))},
+      {QStringLiteral("Bin material"), material(b.edBinThk, b.edBinMat)},
+      {QStringLiteral("Dividers"), material(b.edDivThk, b.edDivMat)},
+      {QStringLiteral("Battens"), material(b.edBatThk, b.edBatMat)},
+  };
+  // An inch project's page is what it has always been; otherwise the reader is told the unit
+  // of these figures, and of the lists when they are shown in the other.
+  const LengthUnit shown = report.lists.unit;
+  if (b.unit != LengthUnit::Inches || shown != b.unit) {
+    rows.insert(rows.begin(), {QStringLiteral("Unit"), qs(std::string(unitName(b.unit)))});
+    if (shown != b.unit) {
+      rows.push_back({QStringLiteral("Lists in"), qs(std::string(unitName(shown)))});
+    }
+  }
   addTable(s, QStringLiteral("Specification"),
            {{QStringLiteral("Item"), Qt::AlignLeft}, {QStringLiteral("Given"), Qt::AlignLeft}},
-           {
-               {QStringLiteral("Bin height"), qs(std::string(trimBlanks(b.edBinHigh)))},
-               {QStringLiteral("Bin depth"), qs(std::string(trimBlanks(b.edBinDeep)))},
-               {QStringLiteral("Bin material"), material(b.edBinThk, b.edBinMat)},
-               {QStringLiteral("Dividers"), material(b.edDivThk, b.edDivMat)},
-               {QStringLiteral("Battens"), material(b.edBatThk, b.edBatMat)},
-           },
-           width);
+           rows, width);
   return s;
 }
 
@@ -547,7 +556,8 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
   std::vector<std::vector<QString>> rows;
   for (const SheetListEntry& e : sheetPartList(m, n)) {
     const SheetPart& part = m.parts[e.part];
-    rows.push_back({qs(part.name), qs(tapeText(part.length) + " x " + tapeText(part.width)),
+    rows.push_back({qs(part.name),
+                    qs(stockText(part.length, m.unit) + " x " + stockText(part.width, m.unit)),
                     QString::number(e.labels.size()), qs(labelsText(e.labels))});
   }
   addTable(s, title,
@@ -559,7 +569,7 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
 
   // The cuts in the order they are made, their numbers as on the diagram.
   std::vector<std::vector<QString>> steps;
-  for (const CutStep& step : cutSteps(cuts)) {
+  for (const CutStep& step : cutSteps(cuts, m.unit)) {
     steps.push_back({qs(step.numbers()), qs(step.text)});
   }
   if (!steps.empty()) {
@@ -568,7 +578,7 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
              {{QStringLiteral("Cut"), Qt::AlignRight, 36}, {QStringLiteral("How"), Qt::AlignLeft}},
              steps, width);
   }
-  s.blocks.push_back(paragraph(qs(offcutsLine(sheetOffcuts(m, n, stock))), width));
+  s.blocks.push_back(paragraph(qs(offcutsLine(sheetOffcuts(m, n, stock), m.unit)), width));
   return s;
 }
 
@@ -585,7 +595,7 @@ void addSheetSections(std::vector<ReportSection>& sections, const ShopReport& re
     return;
   }
   const SheetStock stock = lists.stock;
-  s.blocks.push_back(paragraph(qs(sheetSettingsLine(stock, lists.sheets)), width));
+  s.blocks.push_back(paragraph(qs(sheetSettingsLine(stock, lists.sheets, lists.unit)), width));
   for (const MaterialSheets& m : lists.sheets) {
     s.blocks.push_back(paragraph(qs(sheetHeading(m, stock)) + QStringLiteral(", ") +
                                      qs(materialUseText(m, stock)) + QStringLiteral(" used"),

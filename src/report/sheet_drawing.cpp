@@ -141,8 +141,9 @@ Diagram layOutDiagram(const QFont& base, const MaterialSheets& sheets, std::size
                static_cast<double>(p.length) * d.scale, static_cast<double>(p.width) * d.scale);
     label.id = QString::fromStdString(ids[i]);
     label.details = QString::fromStdString(part.name) + QLatin1Char('\n') +
-                    QString::fromStdString(tapeText(part.length)) + QStringLiteral(" x ") +
-                    QString::fromStdString(tapeText(part.width));
+                    QString::fromStdString(stockText(part.length, sheets.unit)) +
+                    QStringLiteral(" x ") +
+                    QString::fromStdString(stockText(part.width, sheets.unit));
     const QRectF room = label.part.adjusted(1, 1, -1, -1);
     const auto fits = [&room](const QFont& f, const QString& text) {
       const QRectF need = QFontMetricsF(f).boundingRect(room, Qt::AlignCenter, text);

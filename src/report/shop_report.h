@@ -4,6 +4,7 @@
 #include "parts/entry_checks.h"
 #include "report/cutlist_report.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,17 +32,20 @@ struct ShopReport {
 
 // All that the report shows for `record` with the bin specification texts `specs` (those of the
 // window's edits, or the record's own), the bin parts laid out on sheets of `stock`. Throws as
-// computeReport does on a text that is not a number; the caller runs EditsPass first.
+// computeReport does on a text that is not a number; the caller runs EditsPass first. With `shown`
+// set to the other unit, every size is shown in that one (as reportIn) and `stock` is in it.
 ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
                             const std::string& projectName, const std::string& dateText,
                             const std::string& versionText,
                             const SheetStock& stock = sheetStock(SheetSettings{}),
-                            const GrainRules& grain = GrainRules{});
+                            const GrainRules& grain = GrainRules{},
+                            std::optional<LengthUnit> shown = std::nullopt);
 // The same with the purchase of `purchase`, whose sheets the report lays out and draws.
 ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
                             const std::string& projectName, const std::string& dateText,
                             const std::string& versionText, const SheetStock& stock,
-                            const PurchaseSettings& purchase);
+                            const PurchaseSettings& purchase,
+                            std::optional<LengthUnit> shown = std::nullopt);
 
 // The text without control characters, which a damaged file may hold: they must not reach a
 // terminal, the clipboard or a page.

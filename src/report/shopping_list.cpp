@@ -13,33 +13,34 @@
 namespace hm {
 namespace {
 
-std::string sizeOf(const PurchaseLine& line) {
-  return line.board ? tapeText(line.length) : tapeText(line.length) + " x " + tapeText(line.width);
+std::string sizeOf(const PurchaseLine& line, LengthUnit unit) {
+  return line.board ? stockText(line.length, unit)
+                    : stockText(line.length, unit) + " x " + stockText(line.width, unit);
 }
 
 std::string materialOf(const PurchaseLine& line) {
   return line.board ? line.material + ", boards " + line.boardWidth + " wide" : line.material;
 }
 
-std::string joined(const std::vector<std::int64_t>& lengths) {
+std::string joined(const std::vector<std::int64_t>& lengths, LengthUnit unit) {
   std::string text;
-  for (std::size_t i = 0; i < lengths.size(); ++i) text += (i ? ", " : "") + tapeText(lengths[i]);
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    text += (i ? ", " : "") + stockText(lengths[i], unit);
+  }
   return text;
 }
 
-std::string partsText(const std::vector<SheetPart>& parts, const std::vector<std::size_t>& which) {
+std::string partsText(const std::vector<SheetPart>& parts, const std::vector<std::size_t>& which,
+                      LengthUnit unit) {
   std::string text;
   for (const std::size_t i : which) {
     if (i >= parts.size()) continue;
     const SheetPart& p = parts[i];
     text += (text.empty() ? "" : "; ") + p.name + " " + std::to_string(p.quantity) + " @ " +
-            tapeText(p.length) + " x " + tapeText(p.width);
+            stockText(p.length, unit) + " x " + stockText(p.width, unit);
   }
   return text;
 }
-
-// A length in 64ths as a plain decimal of units: 1/64 is 0.015625, so six decimals are exact.
-std::string decimal(std::int64_t sixtyFourths) { return scaledText(sixtyFourths * 15625, 1000000); }
 
 std::string csvField(const std::string& text) {
   std::string clean = text;
@@ -74,16 +75,22 @@ Purchase purchaseOf(const CutListReport& report, const PurchaseSettings& setting
   std::vector<NamedCutList> lists;
   for (const ReportPart& part : report.parts) lists.emplace_back(part.name, part.list);
   const SawSettings saw{report.stock.kerf, report.stock.trim, report.stock.rotate};
-  return planPurchase(lists, settings.catalogue, saw, settings.grain, settings.studSpacing);
+  // Settings of the other unit (a project shown converted) are taken to the nearest step.
+  const std::int64_t studs = convertSteps(settings.studSpacing, settings.unit, report.unit);
+  return planPurchase(lists, settings.catalogue, saw, settings.grain, studs, report.unit);
 }
 
 std::vector<std::string> shoppingListLines(const Purchase& purchase, const MoneyText& money) {
+  const LengthUnit unit = purchase.unit;
+  const auto joined = [unit](const std::vector<std::int64_t>& lengths) {
+    return ::hm::joined(lengths, unit);
+  };
   std::vector<std::string> out;
   const std::vector<PurchaseLine> lines = purchaseLines(purchase);
   std::size_t unpriced = 0;
   for (const PurchaseLine& line : lines) {
     std::string text =
-        materialOf(line) + ": " + std::to_string(line.quantity) + " x " + sizeOf(line);
+        materialOf(line) + ": " + std::to_string(line.quantity) + " x " + sizeOf(line, unit);
     if (const auto amount = line.amount()) {
       text += " @ " + money(line.price) + " = " + money(*amount);
     } else {
@@ -103,8 +110,9 @@ std::vector<std::string> shoppingListLines(const Purchase& purchase, const Money
     std::vector<std::int64_t> joints;
     std::int64_t at = 0;
     for (std::size_t i = 0; i + 1 < w.pieces.size(); ++i) joints.push_back(at += w.pieces[i]);
-    out.push_back("Wall battens of " + tapeText(w.length) + ": " + std::to_string(w.pieces.size()) +
-                  " pieces joined end to end (" + joined(w.pieces) + "), joints " +
+    out.push_back("Wall battens of " + stockText(w.length, unit) + ": " +
+                  std::to_string(w.pieces.size()) + " pieces joined end to end (" +
+                  joined(w.pieces) + "), joints " +
                   (w.onStuds ? "over the studs " : "(not over studs: the boards are too short) ") +
                   "at " + joined(joints) + " from the wall's left end");
   }
@@ -113,7 +121,8 @@ std::vector<std::string> shoppingListLines(const Purchase& purchase, const Money
     if (s.offcuts.empty()) continue;
     std::string pieces;
     for (const SheetLeftover& o : s.offcuts) {
-      pieces += (pieces.empty() ? "" : ", ") + tapeText(o.length) + " x " + tapeText(o.width);
+      pieces += (pieces.empty() ? "" : ", ") + stockText(o.length, unit) + " x " +
+                stockText(o.width, unit);
     }
     leftover += (leftover.empty() ? "" : "; ") + s.material + " " + pieces;
   }
@@ -125,7 +134,7 @@ std::vector<std::string> shoppingListLines(const Purchase& purchase, const Money
   for (const SheetBuy& s : purchase.sheets) {
     if (!s.plan.tooLarge.empty()) {
       out.push_back("Too large for every sheet of " + s.material +
-                    " offered: " + partsText(s.parts, s.plan.tooLarge));
+                    " offered: " + partsText(s.parts, s.plan.tooLarge, unit));
     }
   }
   if (purchase.boards && !purchase.boards->tooLong.empty()) {
@@ -149,12 +158,16 @@ void writeShoppingListText(const Purchase& purchase, std::ostream& out) {
 }
 
 void writeShoppingListCsv(const Purchase& purchase, std::ostream& out) {
+  const LengthUnit unit = purchase.unit;
+  const auto lengthOf = [unit](std::int64_t steps) { return stockText(steps, unit); };
+  const auto decimal = [unit](std::int64_t steps) { return stockDecimal(steps, unit); };
   const std::vector<PurchaseLine> lines = purchaseLines(purchase);
   for (const PurchaseLine& line : lines) {
     // Boards as the batten stock line gives them (width, then length); sheets length by width.
-    const std::string first = line.board ? csvSize(line.boardWidth) : tapeText(line.length);
-    const std::string firstDecimal = line.board ? decimalOf(line.boardWidth) : decimal(line.length);
-    const std::string second = line.board ? tapeText(line.length) : tapeText(line.width);
+    const std::string first = line.board ? csvSize(line.boardWidth) : lengthOf(line.length);
+    const std::string firstDecimal =
+        line.board ? decimalOf(line.boardWidth, unit) : decimal(line.length);
+    const std::string second = line.board ? lengthOf(line.length) : lengthOf(line.width);
     const std::string secondDecimal = decimal(line.board ? line.length : line.width);
     out << "Purchase," << line.quantity << ',' << (line.board ? first : csvField(first)) << ','
         << firstDecimal << ',' << csvField(second) << ',' << secondDecimal << ','
@@ -167,6 +180,7 @@ void writeShoppingListCsv(const Purchase& purchase, std::ostream& out) {
 }
 
 void writeShoppingListJson(const Purchase& purchase, std::ostream& out) {
+  const auto decimal = [&](std::int64_t steps) { return stockDecimal(steps, purchase.unit); };
   const std::vector<PurchaseLine> lines = purchaseLines(purchase);
   out << "\"purchase\": {\"lines\": [";
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -1,7 +1,5 @@
 #include "batten_stock.h"
 
-#include "board_count.h"
-
 namespace hm {
 namespace {
 
@@ -11,10 +9,14 @@ namespace {
 constexpr std::size_t kCalculationSteps = 20000;
 
 std::size_t exactCount(const std::vector<std::int64_t>& pieces, std::int64_t board) {
-  return fewestBoards(pieces, board, kCalculationSteps).size();
+  return calculationCount(pieces, board).plan.size();
 }
 
 }  // namespace
+
+BoardCount calculationCount(const std::vector<std::int64_t>& pieces, std::int64_t board) {
+  return countBoards(pieces, board, kCalculationSteps);
+}
 
 double battenBoards(const BinsRequired& bins) { return battenBoards(bins, exactCount); }
 

@@ -42,9 +42,31 @@ bool hasControl(std::string_view text) {
 
 }  // namespace
 
-StockCatalogue defaultCatalogue() {
+StockCatalogue defaultCatalogue(LengthUnit unit) {
+  if (unit == LengthUnit::Millimetres) {
+    return StockCatalogue{
+        {MaterialOffers{"",
+                        {SheetOffer{24400, 12200, kNoPrice}, SheetOffer{25000, 12500, kNoPrice}}}},
+        {BoardOffer{24000, kNoPrice}},
+        unit};
+  }
   return StockCatalogue{{MaterialOffers{"", {SheetOffer{96 * 64, 48 * 64, kNoPrice}}}},
-                        {BoardOffer{96 * 64, kNoPrice}}};
+                        {BoardOffer{96 * 64, kNoPrice}},
+                        unit};
+}
+
+StockCatalogue catalogueIn(const StockCatalogue& catalogue, LengthUnit unit) {
+  StockCatalogue converted = catalogue;
+  const auto to = [&](std::int64_t steps) { return convertSteps(steps, catalogue.unit, unit); };
+  for (MaterialOffers& m : converted.materials) {
+    for (SheetOffer& s : m.sheets) {
+      s.length = to(s.length);
+      s.width = to(s.width);
+    }
+  }
+  for (BoardOffer& b : converted.boards) b.length = to(b.length);
+  converted.unit = unit;
+  return converted;
 }
 
 std::vector<SheetOffer> sheetsFor(const StockCatalogue& catalogue, std::string_view material) {
@@ -100,12 +122,13 @@ std::string priceText(std::int64_t cents) {
   return std::to_string(cents / 100) + (rest < 10 ? ".0" : ".") + std::to_string(rest);
 }
 
-SizeRead readSize(const std::string& label, std::string_view typed) {
+SizeRead readSize(const std::string& label, std::string_view typed, LengthUnit unit) {
   const std::string text(trimBlanks(typed));
-  // The sheet settings' check: a tape measurement, above 0, not absurdly large.
-  if (std::string fault = sheetSettingFault(kSheetLengthLabel, text); !fault.empty()) {
+  // The sheet settings' check: a measurement, above 0, not absurdly large.
+  if (std::string fault = sheetSettingFault(kSheetLengthLabel, text, unit); !fault.empty()) {
     return {0, label + fault.substr(std::string_view(kSheetLengthLabel).size())};
   }
+  if (unit == LengthUnit::Millimetres) return {readSteps(text, unit, true).value_or(0), ""};
   const double units = static_cast<double>(FullFractionToFloat(text)) * 64.0;
   return {static_cast<std::int64_t>(std::llround(units)), ""};
 }
@@ -125,8 +148,8 @@ std::string catalogueFault(const StockCatalogue& catalogue) {
       if (!sizeOk(s.length) || !sizeOk(s.width)) return shown + ": a sheet size is out of range";
       if (!priceOk(s.price)) return shown + ": a price is out of range";
       if (!sizes.insert({s.length, s.width}).second) {
-        return shown + ": the sheet " + tapeText(s.length) + " x " + tapeText(s.width) +
-               " is listed twice";
+        return shown + ": the sheet " + stockText(s.length, catalogue.unit) + " x " +
+               stockText(s.width, catalogue.unit) + " is listed twice";
       }
     }
   }
@@ -136,28 +159,51 @@ std::string catalogueFault(const StockCatalogue& catalogue) {
     if (!sizeOk(b.length)) return "Boards: a board length is out of range";
     if (!priceOk(b.price)) return "Boards: a price is out of range";
     if (!lengths.insert(b.length).second) {
-      return "Boards: the length " + tapeText(b.length) + " is listed twice";
+      return "Boards: the length " + stockText(b.length, catalogue.unit) + " is listed twice";
     }
   }
   return "";
 }
 
 std::string catalogueText(const StockCatalogue& catalogue) {
+  // Inch sizes plain, as every catalogue file has always had them; millimetres marked.
+  const auto size = [&](std::int64_t steps) {
+    const std::string text = stockText(steps, catalogue.unit);
+    return catalogue.unit == LengthUnit::Inches ? text : text + " mm";
+  };
   std::string text = std::string(kHeading) + "\n";
   for (const MaterialOffers& m : catalogue.materials) {
     for (const SheetOffer& s : m.sheets) {
-      text += "sheet\t" + std::string(trimBlanks(m.material)) + "\t" + tapeText(s.length) + "\t" +
-              tapeText(s.width) + "\t" + priceText(s.price) + "\n";
+      text += "sheet\t" + std::string(trimBlanks(m.material)) + "\t" + size(s.length) + "\t" +
+              size(s.width) + "\t" + priceText(s.price) + "\n";
     }
   }
   for (const BoardOffer& b : catalogue.boards) {
-    text += "board\t" + tapeText(b.length) + "\t" + priceText(b.price) + "\n";
+    text += "board\t" + size(b.length) + "\t" + priceText(b.price) + "\n";
   }
   return text;
 }
 
-CatalogueRead readCatalogueText(std::string_view text) {
+namespace {
+
+// A size of a catalogue line in its own unit (millimetres where marked), as steps of `unit`.
+SizeRead readMarkedSize(const std::string& label, std::string_view field, LengthUnit unit) {
+  const std::string_view t = trimBlanks(field);
+  const bool millimetres = t.size() >= 2 && t.substr(t.size() - 2) == "mm";
+  const LengthUnit own = millimetres ? LengthUnit::Millimetres : LengthUnit::Inches;
+  SizeRead read = readSize(label, millimetres ? trimBlanks(t.substr(0, t.size() - 2)) : t, own);
+  if (read.fault.empty() && own != unit) {
+    read.value = convertSteps(read.value, own, unit);
+    if (read.value <= 0) return {0, label + ": \"" + std::string(t) + "\" is too small"};
+  }
+  return read;
+}
+
+}  // namespace
+
+CatalogueRead readCatalogueText(std::string_view text, LengthUnit unit) {
   StockCatalogue catalogue;
+  catalogue.unit = unit;
   std::size_t number = 0;
   bool headed = false;
   auto fail = [&](const std::string& what) {
@@ -183,9 +229,9 @@ CatalogueRead readCatalogueText(std::string_view text) {
     const std::vector<std::string_view> f = splitFields(line);
     if (f[0] == "sheet" && (f.size() == 4 || f.size() == 5)) {
       if (hasControl(f[1])) return fail("the material holds a control character");
-      const SizeRead length = readSize("Sheet length", f[2]);
+      const SizeRead length = readMarkedSize("Sheet length", f[2], unit);
       if (!length.fault.empty()) return fail(length.fault);
-      const SizeRead width = readSize("Sheet width", f[3]);
+      const SizeRead width = readMarkedSize("Sheet width", f[3], unit);
       if (!width.fault.empty()) return fail(width.fault);
       const PriceRead price = readPrice("Price", f.size() == 5 ? f[4] : std::string_view());
       if (!price.fault.empty()) return fail(price.fault);
@@ -197,7 +243,7 @@ CatalogueRead readCatalogueText(std::string_view text) {
       }
       m->sheets.push_back({length.value, width.value, price.cents});
     } else if (f[0] == "board" && (f.size() == 2 || f.size() == 3)) {
-      const SizeRead length = readSize("Board length", f[1]);
+      const SizeRead length = readMarkedSize("Board length", f[1], unit);
       if (!length.fault.empty()) return fail(length.fault);
       const PriceRead price = readPrice("Price", f.size() == 3 ? f[2] : std::string_view());
       if (!price.fault.empty()) return fail(price.fault);
@@ -213,16 +259,18 @@ CatalogueRead readCatalogueText(std::string_view text) {
   return {std::move(catalogue), ""};
 }
 
-StockCatalogue loadCatalogue() {
+StockCatalogue loadCatalogue(LengthUnit unit) {
   const auto store = openSettingsStore();
   const QVariant v = store->value(kSection + QStringLiteral("/Catalogue"));
   if (v.typeId() == QMetaType::QString) {
-    CatalogueRead read = readCatalogueText(v.toString().toStdString());
+    CatalogueRead read = readCatalogueText(v.toString().toStdString(), unit);
     if (read.fault.empty()) return std::move(read.catalogue);
   }
-  StockCatalogue catalogue = defaultCatalogue();
-  const SheetStock kept = savedSheetStock();
-  catalogue.materials.front().sheets.front() = SheetOffer{kept.length, kept.width, kNoPrice};
+  StockCatalogue catalogue = defaultCatalogue(unit);
+  if (unit == LengthUnit::Inches) {
+    const SheetStock kept = savedSheetStock(unit);
+    catalogue.materials.front().sheets.front() = SheetOffer{kept.length, kept.width, kNoPrice};
+  }
   return catalogue;
 }
 
@@ -230,7 +278,7 @@ void saveCatalogue(const StockCatalogue& catalogue) {
   SetRegS(kSection, QStringLiteral("Catalogue"), QString::fromStdString(catalogueText(catalogue)));
 }
 
-CatalogueRead importCatalogue(const std::string& path) {
+CatalogueRead importCatalogue(const std::string& path, LengthUnit unit) {
   QFile file(QFile::decodeName(path.c_str()));
   if (!file.open(QIODevice::ReadOnly)) {
     return {{}, "Cannot open " + path + ": " + file.errorString().toStdString()};
@@ -242,7 +290,7 @@ CatalogueRead importCatalogue(const std::string& path) {
   if (bytes.size() > kLargestCatalogueFile) {
     return {{}, "Cannot read " + path + ": the file is too large for a stock catalogue"};
   }
-  CatalogueRead read = readCatalogueText(std::string_view(bytes.constData(), bytes.size()));
+  CatalogueRead read = readCatalogueText(std::string_view(bytes.constData(), bytes.size()), unit);
   if (!read.fault.empty()) read.fault = path + ": " + read.fault;
   return read;
 }
@@ -265,25 +313,26 @@ std::optional<std::string> exportCatalogue(const std::string& path,
   return std::nullopt;
 }
 
-std::string loadStudSpacing() {
+std::string loadStudSpacing(LengthUnit unit) {
   const auto store = openSettingsStore();
   const QVariant v = store->value(kSection + QStringLiteral("/StudSpacing"));
-  if (v.typeId() == QMetaType::QString &&
-      readSize("Stud spacing", v.toString().toStdString()).fault.empty()) {
-    return v.toString().toStdString();
+  if (v.typeId() == QMetaType::QString) {
+    const std::string text = lengthFromStore(v.toString().toStdString(), unit);
+    if (readSize("Stud spacing", text, unit).fault.empty()) return text;
   }
-  return "16";
+  return unit == LengthUnit::Inches ? "16" : "400";
 }
 
-void saveStudSpacing(const std::string& text) {
-  SetRegS(kSection, QStringLiteral("StudSpacing"), QString::fromStdString(text));
+void saveStudSpacing(const std::string& text, LengthUnit unit) {
+  saveStoredLength(QStringLiteral("StudSpacing"), text, unit);
 }
 
-PurchaseSettings loadPurchaseSettings() {
+PurchaseSettings loadPurchaseSettings(LengthUnit unit) {
   PurchaseSettings settings;
-  settings.catalogue = loadCatalogue();
+  settings.catalogue = loadCatalogue(unit);
   settings.grain = loadGrainRules();
-  settings.studSpacing = readSize("Stud spacing", loadStudSpacing()).value;
+  settings.studSpacing = readSize("Stud spacing", loadStudSpacing(unit), unit).value;
+  settings.unit = unit;
   return settings;
 }
 

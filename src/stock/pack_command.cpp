@@ -24,9 +24,9 @@ const char* const kUsage =
 const char* const kHelp =
     "\n"
     "Lays out rectangular parts on as few sheets as it finds, with guillotine cuts only (rips\n"
-    "along the sheet's length first), and prints the layouts as JSON. Reads the instance from\n"
-    "the file, or from standard input when it is \"-\" or missing. One directive a line, \"#\"\n"
-    "starts a comment, numbers are decimals:\n"
+    "along the sheet's length first, or crosscuts first where that saves a sheet), and prints\n"
+    "the layouts as JSON. Reads the instance from the file, or from standard input when it is\n"
+    "\"-\" or missing. One directive a line, \"#\" starts a comment, numbers are decimals:\n"
     "  sheet L W [PRICE]  sheet length (x, along the grain) and width (y); required. Several\n"
     "                     lines offer several sizes: the cheapest set is bought (a size without\n"
     "                     a price costs its area)\n"

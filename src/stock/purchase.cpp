@@ -14,8 +14,6 @@
 namespace hm {
 namespace {
 
-// The saw's cut taken with every batten piece, as the batten stock counts it.
-constexpr std::int64_t kBattenKerf = 8;
 // A wall batten split into more pieces than this is not a batten anyone builds.
 constexpr std::int64_t kMostWallPieces = 1000;
 constexpr std::int64_t kNoCost = std::numeric_limits<std::int64_t>::max();
@@ -84,9 +82,18 @@ BoardChoice cheapestBoardPlan(const std::vector<std::int64_t>& pieces,
   return best;
 }
 
-// A size text of the lists in 64ths, rounded up; 0 for nothing to cut. Throws ConversionError
-// like the lists for a text that is not a number.
-std::int64_t sixtyFourths(const std::string& text, const char* label) {
+// A size text of the lists in whole steps of `unit`, rounded up; 0 for nothing to cut. Throws
+// ConversionError like the lists for a text that is not a number.
+std::int64_t stepsOf(const std::string& text, const char* label, LengthUnit unit) {
+  if (unit == LengthUnit::Millimetres) {
+    if (const std::optional<Steps> tenths = readSteps(text, unit)) {
+      return std::clamp<std::int64_t>(*tenths, 0, kLargestSheetSize);
+    }
+    const double value = static_cast<double>(readLength(text, label)) * 10.0;
+    if (!(value > 0)) return 0;
+    if (value >= static_cast<double>(kLargestSheetSize)) return kLargestSheetSize;
+    return static_cast<std::int64_t>(std::ceil(value));
+  }
   const double value = static_cast<double>(readLength(text, label)) * 64.0;
   if (!(value > 0)) return 0;
   if (value >= static_cast<double>(kLargestSheetSize)) return kLargestSheetSize;
@@ -110,11 +117,11 @@ const CutList* listNamed(const std::vector<NamedCutList>& lists, std::string_vie
 // The waste pieces the sheet's cuts leave that are worth keeping: at least kUsableLeftover both
 // ways, largest first.
 void addOffcuts(const SheetLayout& layout, const SheetOffer& size, const SawSettings& saw,
-                std::vector<SheetLeftover>& into) {
+                LengthUnit unit, std::vector<SheetLeftover>& into) {
   if (layout.parts.empty()) return;
   const SheetStock stock{size.length, size.width, saw.kerf, saw.trim, saw.rotate};
   try {
-    for (const Offcut& o : offcuts(stock, layout, kUsableLeftover)) {
+    for (const Offcut& o : offcuts(stock, layout, usableLeftover(unit))) {
       into.push_back(SheetLeftover{o.length, o.width});
     }
   } catch (const std::invalid_argument&) {
@@ -123,6 +130,12 @@ void addOffcuts(const SheetLayout& layout, const SheetOffer& size, const SawSett
 }
 
 }  // namespace
+
+std::int64_t usableLeftover(LengthUnit unit) {
+  return unit == LengthUnit::Inches ? kUsableLeftover : 300 * 10;
+}
+
+std::int64_t battenKerf(LengthUnit unit) { return unit == LengthUnit::Inches ? 8 : 3 * 10; }
 
 std::optional<std::int64_t> PurchaseLine::amount() const {
   if (price < 0) return std::nullopt;
@@ -163,13 +176,13 @@ std::optional<std::int64_t> purchaseTotal(const std::vector<PurchaseLine>& lines
 }
 
 SheetBuy buySheets(const std::string& material, const std::vector<SheetPart>& parts,
-                   const std::vector<SheetOffer>& sizes, const SawSettings& saw) {
+                   const std::vector<SheetOffer>& sizes, const SawSettings& saw, LengthUnit unit) {
   SheetBuy buy{material, sizes, parts, {}, {}, {}};
   SheetChoice choice = cheapestSheetPlan(sizes, saw.kerf, saw.trim, saw.rotate, parts);
   buy.plan = std::move(choice.plan);
   buy.sizeOf = std::move(choice.sizeOf);
   for (std::size_t s = 0; s < buy.plan.sheets.size() && s < buy.sizeOf.size(); ++s) {
-    addOffcuts(buy.plan.sheets[s], sizes[buy.sizeOf[s]], saw, buy.offcuts);
+    addOffcuts(buy.plan.sheets[s], sizes[buy.sizeOf[s]], saw, unit, buy.offcuts);
   }
   return buy;
 }
@@ -177,7 +190,7 @@ SheetBuy buySheets(const std::string& material, const std::vector<SheetPart>& pa
 std::vector<MaterialSheets> boughtSheets(const Purchase& purchase) {
   std::vector<MaterialSheets> sheets;
   for (const SheetBuy& b : purchase.sheets) {
-    MaterialSheets m{b.material, b.parts, b.plan, materialLetter(sheets.size()), {}};
+    MaterialSheets m{b.material, b.parts, b.plan, materialLetter(sheets.size()), {}, purchase.unit};
     for (const SheetOffer& o : b.sizes) m.sizes.push_back(SheetSize{o.length, o.width, o.price});
     sheets.push_back(std::move(m));
   }
@@ -185,8 +198,8 @@ std::vector<MaterialSheets> boughtSheets(const Purchase& purchase) {
 }
 
 std::vector<WallSplit> wallSplits(std::int64_t length, std::int64_t longest,
-                                  std::int64_t studSpacing) {
-  const std::int64_t most = longest - kBattenKerf;  // the longest piece a board gives
+                                  std::int64_t studSpacing, LengthUnit unit) {
+  const std::int64_t most = longest - battenKerf(unit);  // the longest piece a board gives
   if (length <= 0 || most <= 0) return {};
   if (length <= most) return {WallSplit{length, {length}, true, 0}};
   const std::int64_t fewest = (length + most - 1) / most;
@@ -245,7 +258,9 @@ std::vector<WallSplit> wallSplits(std::int64_t length, std::int64_t longest,
 }
 
 BoardBuy buyBoards(std::vector<std::int64_t> pieces, std::int64_t wallLength, int wallCount,
-                   const std::vector<BoardOffer>& sizes, std::int64_t studSpacing) {
+                   const std::vector<BoardOffer>& sizes, std::int64_t studSpacing,
+                   LengthUnit unit) {
+  const std::int64_t kerf = battenKerf(unit);
   BoardBuy buy;
   buy.sizes = sizes;
   std::int64_t longest = 0;
@@ -257,7 +272,7 @@ BoardBuy buyBoards(std::vector<std::int64_t> pieces, std::int64_t wallLength, in
 
   std::vector<WallSplit> splits;
   if (wallCount > 0 && wallLength > 0) {
-    splits = wallSplits(wallLength, longest, studSpacing);
+    splits = wallSplits(wallLength, longest, studSpacing, unit);
     if (splits.empty()) buy.tooLong.insert(buy.tooLong.end(), wallCount, wallLength);
   }
   if (splits.empty()) splits.push_back(WallSplit{});  // no wall battens to place
@@ -265,7 +280,7 @@ BoardBuy buyBoards(std::vector<std::int64_t> pieces, std::int64_t wallLength, in
   for (WallSplit& split : splits) {
     std::vector<std::int64_t> all = pieces;
     for (int row = 0; row < wallCount; ++row) {
-      for (const std::int64_t p : split.pieces) all.push_back(p + kBattenKerf);
+      for (const std::int64_t p : split.pieces) all.push_back(p + kerf);
     }
     BoardChoice choice = cheapestBoardPlan(all, sizes);
     // The fewer pieces (joints) win when the cost is the same.
@@ -285,15 +300,18 @@ BoardBuy buyBoards(std::vector<std::int64_t> pieces, std::int64_t wallLength, in
   for (std::size_t b = 0; b < buy.boards.size() && b < buy.sizeOf.size(); ++b) {
     std::int64_t end = sizes[buy.sizeOf[b]].length;
     for (const std::size_t p : buy.boards[b]) end -= buy.pieces[p];
-    if (end >= kUsableLeftover) buy.ends.push_back(end);
+    if (end >= usableLeftover(unit)) buy.ends.push_back(end);
   }
   return buy;
 }
 
 Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalogue& catalogue,
-                      const SawSettings& saw, const GrainRules& grain, std::int64_t studSpacing) {
+                      const SawSettings& saw, const GrainRules& grain, std::int64_t studSpacing,
+                      LengthUnit unit) {
   Purchase purchase;
   purchase.grain = grain;
+  purchase.unit = unit;
+  const StockCatalogue& offers = catalogue.unit == unit ? catalogue : catalogueIn(catalogue, unit);
   std::vector<NamedCutList> binParts;
   for (const auto& named : lists) {
     if (std::find_if(kGrainKinds.begin(), kGrainKinds.end(),
@@ -301,9 +319,9 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
       binParts.push_back(named);
     }
   }
-  for (const MaterialSheets& group : groupSheetParts(binParts, grain)) {
+  for (const MaterialSheets& group : groupSheetParts(binParts, grain, unit)) {
     purchase.sheets.push_back(
-        buySheets(group.material, group.parts, sheetsFor(catalogue, group.material), saw));
+        buySheets(group.material, group.parts, sheetsFor(offers, group.material), saw, unit));
   }
 
   // The window names the boards' list "Batten Material", the report "Batten Stock".
@@ -314,20 +332,20 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
   if (const CutList* bin = listNamed(lists, "Batten (Bin)")) {
     for (const CutLine& line : bin->lines) {
       const int quantity = quantityOf(line.quantity);
-      const std::int64_t piece = sixtyFourths(line.second, "Bin width");
+      const std::int64_t piece = stepsOf(line.second, "Bin width", unit);
       if (quantity == 0 || piece == 0) continue;
       pieces.insert(pieces.end(), static_cast<std::size_t>(quantity),
-                    std::min(piece + kBattenKerf, kLargestSheetSize));
+                    std::min(piece + battenKerf(unit), kLargestSheetSize));
     }
   }
   std::int64_t wallLength = 0;
   int wallCount = 0;
   if (const CutList* wall = listNamed(lists, "Batten (Wall)"); wall && !wall->lines.empty()) {
     wallCount = quantityOf(wall->lines.front().quantity);
-    wallLength = sixtyFourths(wall->lines.front().second, "Wall batten length");
+    wallLength = stepsOf(wall->lines.front().second, "Wall batten length", unit);
   }
   BoardBuy boards =
-      buyBoards(std::move(pieces), wallLength, wallCount, catalogue.boards, studSpacing);
+      buyBoards(std::move(pieces), wallLength, wallCount, offers.boards, studSpacing, unit);
   boards.material = std::string(trimBlanks(stock->detail));
   boards.width = std::string(trimBlanks(stock->lines.front().first));
   purchase.boards = std::move(boards);

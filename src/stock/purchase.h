@@ -14,11 +14,16 @@
 
 // The cheapest purchase for the bins: the sheets of every material from the sizes the catalogue
 // offers, and the boards of the batten material for the bin and wall battens, with what is left
-// over. Lengths in 64ths, prices in cents.
+// over. Lengths in whole steps of the lists' unit (64ths, or tenths of a millimetre), prices in
+// cents.
 namespace hm {
 
-// Leftovers worth keeping: board ends and sheet offcuts at least this long (and wide).
+// Leftovers worth keeping: board ends and sheet offcuts at least this long (and wide): 12, or
+// 300 mm.
 inline constexpr std::int64_t kUsableLeftover = 12 * 64;
+std::int64_t usableLeftover(LengthUnit unit);
+// The saw's cut taken with every batten piece, as the batten stock counts it: 1/8, or 3 mm.
+std::int64_t battenKerf(LengthUnit unit);
 
 // How the sheets are cut: the saw's kerf, the trim of every edge, whether parts may turn at all.
 struct SawSettings {
@@ -66,6 +71,7 @@ struct Purchase {
   std::vector<SheetBuy> sheets;
   std::optional<BoardBuy> boards;
   GrainRules grain;
+  LengthUnit unit = LengthUnit::Inches;  // of every size above
 };
 
 // One line of the shopping list: `quantity` sheets (or boards, width 0) of one size.
@@ -88,10 +94,12 @@ std::optional<std::int64_t> purchaseTotal(const std::vector<PurchaseLine>& lines
 // The purchase for the lists of the cut-list window (names "Side" ... "Divider", kBattenLists
 // below): sheet parts grouped by material as the sheet layouts group them, each part keeping its
 // grain as `grain` says; the battens from the "Batten Material" (the report's "Batten Stock"),
-// "Batten (Wall)" and "Batten (Bin)" lists. `studSpacing` in 64ths (above 0). Throws
-// ConversionError like the lists.
+// "Batten (Wall)" and "Batten (Bin)" lists. The lists' texts are in `unit`; the catalogue is taken
+// in it too (converted when it is not), and `studSpacing` and the saw are in its steps
+// (studSpacing above 0). Throws ConversionError like the lists.
 Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalogue& catalogue,
-                      const SawSettings& saw, const GrainRules& grain, std::int64_t studSpacing);
+                      const SawSettings& saw, const GrainRules& grain, std::int64_t studSpacing,
+                      LengthUnit unit = LengthUnit::Inches);
 
 // The sheets of the purchase as the layouts show them, one material after the other with its
 // letter: the plan bought, each sheet of its own size. Nothing is laid out again, so that what is
@@ -101,18 +109,20 @@ std::vector<MaterialSheets> boughtSheets(const Purchase& purchase);
 // The parts of one material on the cheapest sheets of `sizes`; parts too large for all of them
 // are left out (plan.tooLarge).
 SheetBuy buySheets(const std::string& material, const std::vector<SheetPart>& parts,
-                   const std::vector<SheetOffer>& sizes, const SawSettings& saw);
+                   const std::vector<SheetOffer>& sizes, const SawSettings& saw,
+                   LengthUnit unit = LengthUnit::Inches);
 
 // The pieces (each already with the saw's 1/8) on the cheapest boards of `sizes`, and the wall
 // battens: `wallCount` of `wallLength` (0 for none), joined over studs where longer than every
 // board.
 BoardBuy buyBoards(std::vector<std::int64_t> pieces, std::int64_t wallLength, int wallCount,
-                   const std::vector<BoardOffer>& sizes, std::int64_t studSpacing);
+                   const std::vector<BoardOffer>& sizes, std::int64_t studSpacing,
+                   LengthUnit unit = LengthUnit::Inches);
 
 // The pieces of a wall batten `length` long when every piece (with the saw's 1/8) must fit a
 // board of at most `longest`: the ways worth pricing, joints on multiples of `studSpacing` where
 // possible. One piece when the batten fits a board.
 std::vector<WallSplit> wallSplits(std::int64_t length, std::int64_t longest,
-                                  std::int64_t studSpacing);
+                                  std::int64_t studSpacing, LengthUnit unit = LengthUnit::Inches);
 
 }  // namespace hm

@@ -36,13 +36,16 @@ struct Strip {  // between two rips: sections side by side
   std::vector<Stack> stacks;
 };
 
-enum class Orient { Flat, Tall, AsGiven };
+// Mixed: a part stands (its long side across the strip) unless its short side is at most the
+// strategy's `thin`, then it lies along the strip.
+enum class Orient { Flat, Tall, AsGiven, Mixed };
 enum class Order { Height, Area, Length, LongSide };
 
 struct Strategy {
   Orient orient;
   Order order;
   bool bestFit;
+  std::int64_t thin = 0;
 };
 
 struct Region {
@@ -52,7 +55,7 @@ struct Region {
 
 bool fits(const Item& item, const Region& r) { return item.x <= r.x && item.y <= r.y; }
 
-Item oriented(Item item, Orient orient, const Region& r) {
+Item oriented(Item item, Orient orient, const Region& r, std::int64_t thin = 0) {
   if (!item.canTurn) return item;
   const Item other = item.turned();
   if (!fits(other, r)) return item;
@@ -64,6 +67,8 @@ Item oriented(Item item, Orient orient, const Region& r) {
       return item.y >= item.x ? item : other;
     case Orient::AsGiven:
       return item;
+    case Orient::Mixed:
+      return (std::min(item.x, item.y) <= thin) == (item.y <= item.x) ? item : other;
   }
   return item;
 }
@@ -140,7 +145,9 @@ std::vector<Item> ordered(const std::vector<Item>& given, const Strategy& strate
                           const Region& region) {
   std::vector<Item> items;
   items.reserve(given.size());
-  for (const Item& item : given) items.push_back(oriented(item, strategy.orient, region));
+  for (const Item& item : given) {
+    items.push_back(oriented(item, strategy.orient, region, strategy.thin));
+  }
   std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     const auto ka = orderKey(a, strategy.order, 0), kb = orderKey(b, strategy.order, 0);
     if (ka != kb) return ka > kb;
@@ -379,6 +386,16 @@ std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
       }
     }
   }
+  if (stock.rotate) {
+    for (const int eighths : {1, 2, 3}) {
+      const std::int64_t thin = region.y * eighths / 8;
+      const std::vector<Item> sorted =
+          ordered(items, Strategy{Orient::Mixed, Order::Height, true, thin}, region);
+      for (const bool fit : {true, false}) {
+        if (attempt(sorted, fit, 4000)) return best;
+      }
+    }
+  }
   // Then a search over orders, goal-driven (Gardeyn & Wauters): besides fewer sheets it aims at
   // emptying the least-filled sheet, whose parts move ahead in the order; neighbours are swapped
   // and now and then a part turned. A change is kept when it is no worse than the order of some
@@ -479,7 +496,35 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
   const std::vector<Item> items = itemsOf(stock, parts, region, &plan.tooLarge);
   if (items.empty()) return plan;
   plan.lowerBound = lowerBoundOf(typesOf(items), region);
-  plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, budget);
+  // On a square sheet where every part may turn, the layouts that start across the sheet are the
+  // same as those that start along it; otherwise both first cuts are tried, each with half the
+  // search, and the layout across the sheet turned back. Quick layouts without a search (those
+  // that compare sheet sizes) start along the sheet only.
+  bool symmetric = stock.rotate && stock.length == stock.width;
+  for (const SheetPart& p : parts) symmetric = symmetric && !(p.oriented && p.quantity > 0);
+  if (symmetric || mostRounds == 0) {
+    plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, budget);
+  } else {
+    plan.sheets = layOut(stock, region, items, plan.lowerBound, (mostRounds + 1) / 2, budget / 2);
+    if (plan.sheets.size() > plan.lowerBound) {
+      const SheetStock across{stock.width, stock.length, stock.kerf, stock.trim, stock.rotate};
+      std::vector<Item> turned;
+      turned.reserve(items.size());
+      for (const Item& item : items) {
+        turned.push_back(Item{item.part, item.y, item.x, item.canTurn, item.rotated});
+      }
+      std::vector<SheetLayout> other = layOut(across, Region{region.y, region.x}, turned,
+                                              plan.lowerBound, mostRounds / 2, budget / 2);
+      if (other.size() < plan.sheets.size()) {
+        for (SheetLayout& sheet : other) {
+          for (PlacedPart& p : sheet.parts) {
+            p = PlacedPart{p.part, p.y, p.x, p.width, p.length, p.rotated};
+          }
+        }
+        plan.sheets = std::move(other);
+      }
+    }
+  }
   plan.cost =
       clampedCost(Wide{stock.length} * stock.width * static_cast<std::int64_t>(plan.sheets.size()));
   return plan;

@@ -7,8 +7,9 @@
 
 // Laying out rectangular parts on sheets of one size (plywood, MDF) with guillotine cuts only:
 // rips along the sheet's length split it into strips, crosscuts split a strip into sections, and
-// a last cut along the length splits a section into parts. Sizes are whole units (64ths in the
-// program), so the search adds and compares exactly.
+// a last cut along the length splits a section into parts; or the same turned, crosscuts first,
+// where that saves a sheet. Sizes are whole units (64ths in the program), so the search adds and
+// compares exactly.
 namespace hm {
 
 // The largest sheet or part size taken; products of two sizes then fit a 64-bit integer.

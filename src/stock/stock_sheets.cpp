@@ -3,6 +3,7 @@
 #include "core/settings_store.h"
 #include "measure/tape.h"
 #include "platform/errors.h"
+#include "stock/pack_command.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,7 +23,20 @@ struct Measured {
   std::string fault;
 };
 
-Measured measure(const char* label, const std::string& text) {
+// A millimetre text: decimal millimetres (a full stop or a decimal comma), or inches with their
+// mark; exact in tenths, never through floating point.
+Measured measureMillimetres(const char* label, const std::string& text) {
+  const std::string quoted = std::string(label) + ": \"" + text + "\" ";
+  if (trimBlanks(text).empty()) return {0, std::string(label) + ": enter a measurement"};
+  const std::optional<Steps> tenths = readSteps(text, LengthUnit::Millimetres, true);
+  if (!tenths) return {0, quoted + "is not a measurement in millimetres"};
+  if (*tenths > kLargestSheetSize) return {0, quoted + "is too large"};
+  if (*tenths < 0) return {0, quoted + "cannot be below 0"};
+  return {*tenths, ""};
+}
+
+Measured measure(const char* label, const std::string& text, LengthUnit unit = LengthUnit::Inches) {
+  if (unit == LengthUnit::Millimetres) return measureMillimetres(label, text);
   const std::string quoted = std::string(label) + ": \"" + text + "\" ";
   double value = 0;
   try {
@@ -40,7 +54,19 @@ Measured measure(const char* label, const std::string& text) {
   return {static_cast<std::int64_t>(std::llround(units)), ""};
 }
 
-std::int64_t sixtyFourthsOf(const std::string& text, const char* label) {
+// A size text of the lists in whole steps of `unit`, rounded up; 0 for nothing to cut.
+std::int64_t stepsOf(const std::string& text, const char* label, LengthUnit unit) {
+  if (unit == LengthUnit::Millimetres) {
+    if (const std::optional<Steps> tenths = readSteps(text, unit)) {
+      return std::clamp<std::int64_t>(*tenths, 0, kLargestSheetSize);
+    }
+    // Not a plain millimetre text: read as the lists read their numbers, so that a text that is no
+    // number fails the same way in either unit.
+    const double value = static_cast<double>(readLength(text, label)) * 10.0;
+    if (!(value > 0)) return 0;
+    if (value >= static_cast<double>(kLargestSheetSize)) return kLargestSheetSize;
+    return static_cast<std::int64_t>(std::ceil(value));
+  }
   const double value = static_cast<double>(readLength(text, label)) * 64.0;
   if (!(value > 0)) return 0;
   if (value >= static_cast<double>(kLargestSheetSize)) return kLargestSheetSize;
@@ -49,8 +75,13 @@ std::int64_t sixtyFourthsOf(const std::string& text, const char* label) {
 
 }  // namespace
 
-std::string sheetSettingFault(const char* label, const std::string& text) {
-  const Measured m = measure(label, text);
+SheetSettings defaultSheetSettings(LengthUnit unit) {
+  if (unit == LengthUnit::Inches) return SheetSettings{};
+  return SheetSettings{"2440", "1220", "3", "0", true, LengthUnit::Millimetres};
+}
+
+std::string sheetSettingFault(const char* label, const std::string& text, LengthUnit unit) {
+  const Measured m = measure(label, text, unit);
   if (!m.fault.empty()) return m.fault;
   const bool sheetSize =
       std::string_view(label) == kSheetLengthLabel || std::string_view(label) == kSheetWidthLabel;
@@ -62,11 +93,11 @@ std::string sheetSettingsFault(const SheetSettings& s) {
   for (const auto& [label, text] :
        {std::pair{kSheetLengthLabel, &s.length}, std::pair{kSheetWidthLabel, &s.width},
         std::pair{kKerfLabel, &s.kerf}, std::pair{kTrimLabel, &s.trim}}) {
-    if (std::string fault = sheetSettingFault(label, *text); !fault.empty()) return fault;
+    if (std::string fault = sheetSettingFault(label, *text, s.unit); !fault.empty()) return fault;
   }
-  const std::int64_t trim = measure(kTrimLabel, s.trim).value;
-  if (2 * trim >= measure(kSheetLengthLabel, s.length).value ||
-      2 * trim >= measure(kSheetWidthLabel, s.width).value) {
+  const std::int64_t trim = measure(kTrimLabel, s.trim, s.unit).value;
+  if (2 * trim >= measure(kSheetLengthLabel, s.length, s.unit).value ||
+      2 * trim >= measure(kSheetWidthLabel, s.width, s.unit).value) {
     return std::string(kTrimLabel) + ": \"" + s.trim + "\" leaves nothing of the sheet";
   }
   return "";
@@ -76,13 +107,49 @@ SheetStock sheetStock(const SheetSettings& s) {
   if (const std::string fault = sheetSettingsFault(s); !fault.empty()) {
     throw std::invalid_argument(fault);
   }
-  return SheetStock{measure(kSheetLengthLabel, s.length).value,
-                    measure(kSheetWidthLabel, s.width).value, measure(kKerfLabel, s.kerf).value,
-                    measure(kTrimLabel, s.trim).value, s.rotate};
+  return SheetStock{measure(kSheetLengthLabel, s.length, s.unit).value,
+                    measure(kSheetWidthLabel, s.width, s.unit).value,
+                    measure(kKerfLabel, s.kerf, s.unit).value,
+                    measure(kTrimLabel, s.trim, s.unit).value, s.rotate};
 }
 
-SheetSettings loadSheetSettings() {
-  SheetSettings s;
+namespace {
+
+constexpr std::string_view kMillimetreMark = "mm";
+
+bool markedMillimetres(std::string_view text) {
+  const std::string_view t = trimBlanks(text);
+  return t.size() >= kMillimetreMark.size() &&
+         t.substr(t.size() - kMillimetreMark.size()) == kMillimetreMark;
+}
+
+std::string withoutMark(std::string_view text) {
+  const std::string_view t = trimBlanks(text);
+  return std::string(trimBlanks(t.substr(0, t.size() - kMillimetreMark.size())));
+}
+
+}  // namespace
+
+std::string storedLengthText(const std::string& text, LengthUnit unit) {
+  if (unit == LengthUnit::Inches) return text;
+  // An inch text typed into a millimetre field (12 1/2") is stored as it was typed, with its mark.
+  const std::string_view t = trimBlanks(text);
+  if (markedMillimetres(t) || (!t.empty() && t.back() == '"')) return std::string(t);
+  return std::string(t) + " " + std::string(kMillimetreMark);
+}
+
+std::string lengthFromStore(const std::string& stored, LengthUnit unit) {
+  const LengthUnit from = markedMillimetres(stored) ? LengthUnit::Millimetres : LengthUnit::Inches;
+  const std::string text = from == LengthUnit::Millimetres ? withoutMark(stored) : stored;
+  if (from == unit) return text;
+  // The settings of the other unit: the same length to the nearest step of this one.
+  const std::optional<Steps> steps = readSteps(text, from, from == LengthUnit::Millimetres);
+  if (!steps) return text;
+  return stepsText(convertSteps(*steps, from, unit), unit);
+}
+
+SheetSettings loadSheetSettings(LengthUnit unit) {
+  SheetSettings s = defaultSheetSettings(unit);
   const auto store = openSettingsStore();
   auto text = [&](const char* name, std::string& into) {
     const QVariant v = store->value(kSection + QLatin1Char('/') + QLatin1String(name));
@@ -97,30 +164,57 @@ SheetSettings loadSheetSettings() {
       into = v.toString().toStdString();
     }
   };
-  text("SheetLength", s.length);
-  text("SheetWidth", s.width);
-  text("Kerf", s.kerf);
-  text("Trim", s.trim);
+  auto length = [&](const char* name, std::string& into) {
+    std::string stored;
+    text(name, stored);
+    if (!stored.empty()) into = lengthFromStore(stored, unit);
+  };
+  length("SheetLength", s.length);
+  length("SheetWidth", s.width);
+  length("Kerf", s.kerf);
+  length("Trim", s.trim);
   const QVariant rotate = store->value(kSection + QStringLiteral("/Rotate"));
   if (rotate.typeId() == QMetaType::Int) s.rotate = rotate.toInt() != 0;
   return s;
 }
 
+namespace {
+
+bool storedAlready(const QString& name, const std::string& text, LengthUnit unit) {
+  const QVariant v = openSettingsStore()->value(kSection + QLatin1Char('/') + name);
+  if (v.typeId() != QMetaType::QString) return false;
+  const std::string stored = v.toString().toStdString();
+  const LengthUnit own = markedMillimetres(stored) ? LengthUnit::Millimetres : LengthUnit::Inches;
+  return own != unit && lengthFromStore(stored, unit) == text;
+}
+
+}  // namespace
+
+void saveStoredLength(const QString& name, const std::string& text, LengthUnit unit) {
+  // A value stored in the other unit that reads as this text stays as it is: writing its
+  // conversion back would move it by up to a step each time a project of either unit saves.
+  if (storedAlready(name, text, unit)) return;
+  SetRegS(kSection, name, QString::fromStdString(storedLengthText(text, unit)));
+}
+
 void saveSheetSettings(const SheetSettings& s) {
-  SetRegS(kSection, QStringLiteral("SheetLength"), QString::fromStdString(s.length));
-  SetRegS(kSection, QStringLiteral("SheetWidth"), QString::fromStdString(s.width));
-  SetRegS(kSection, QStringLiteral("Kerf"), QString::fromStdString(s.kerf));
-  SetRegS(kSection, QStringLiteral("Trim"), QString::fromStdString(s.trim));
+  auto length = [&](const QString& name, const std::string& text) {
+    saveStoredLength(name, text, s.unit);
+  };
+  length(QStringLiteral("SheetLength"), s.length);
+  length(QStringLiteral("SheetWidth"), s.width);
+  length(QStringLiteral("Kerf"), s.kerf);
+  length(QStringLiteral("Trim"), s.trim);
   SetRegB(kSection, QStringLiteral("Rotate"), s.rotate);
 }
 
-SheetStock savedSheetStock() {
-  const SheetSettings saved = loadSheetSettings();
-  return sheetStock(sheetSettingsFault(saved).empty() ? saved : SheetSettings{});
+SheetStock savedSheetStock(LengthUnit unit) {
+  const SheetSettings saved = loadSheetSettings(unit);
+  return sheetStock(sheetSettingsFault(saved).empty() ? saved : defaultSheetSettings(unit));
 }
 
 std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lists,
-                                            const GrainRules& grain) {
+                                            const GrainRules& grain, LengthUnit unit) {
   std::vector<MaterialSheets> groups;
   for (const auto& [name, list] : lists) {
     const std::string_view material = trimBlanks(list.detail);
@@ -128,7 +222,7 @@ std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lis
     auto group = std::find_if(groups.begin(), groups.end(),
                               [&](const MaterialSheets& g) { return g.material == material; });
     if (group == groups.end()) {
-      groups.push_back(MaterialSheets{std::string(material), {}, {}, {}, {}});
+      groups.push_back(MaterialSheets{std::string(material), {}, {}, {}, {}, unit});
       group = groups.end() - 1;
     }
     for (const CutLine& line : list.lines) {
@@ -136,8 +230,8 @@ std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lis
       const auto [end, ec] = std::from_chars(line.quantity.data(),
                                              line.quantity.data() + line.quantity.size(), quantity);
       if (ec != std::errc() || quantity <= 0) continue;
-      const std::int64_t length = sixtyFourthsOf(line.first, "Part size");
-      const std::int64_t width = sixtyFourthsOf(line.second, "Part size");
+      const std::int64_t length = stepsOf(line.first, "Part size", unit);
+      const std::int64_t width = stepsOf(line.second, "Part size", unit);
       if (length <= 0 || width <= 0) continue;
       group->parts.push_back(SheetPart{name, length, width, quantity, grain.keeps(name)});
     }
@@ -148,8 +242,9 @@ std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lis
 }
 
 std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
-                                       const SheetStock& stock, const GrainRules& grain) {
-  std::vector<MaterialSheets> groups = groupSheetParts(lists, grain);
+                                       const SheetStock& stock, const GrainRules& grain,
+                                       LengthUnit unit) {
+  std::vector<MaterialSheets> groups = groupSheetParts(lists, grain, unit);
   for (std::size_t i = 0; i < groups.size(); ++i) {
     groups[i].plan = packSheets(stock, groups[i].parts);
     groups[i].letter = materialLetter(i);
@@ -169,11 +264,24 @@ std::string tapeText(std::int64_t sixtyFourths) {
   return sixtyFourths < 64 ? fraction : text + " " + fraction;
 }
 
+std::string stockText(std::int64_t steps, LengthUnit unit) {
+  return unit == LengthUnit::Inches ? tapeText(steps) : stepsText(steps, unit);
+}
+
+std::string stockDecimal(std::int64_t steps, LengthUnit unit) {
+  // 1/64 is 0.015625, so six decimals are exact; tenths of a millimetre need one.
+  return unit == LengthUnit::Inches ? scaledText(steps * 15625, 1000000) : scaledText(steps, 10);
+}
+
+std::int64_t leastOffcut(LengthUnit unit) {
+  return unit == LengthUnit::Inches ? kLeastOffcut : kLeastOffcutMillimetres;
+}
+
 namespace {
 
-std::string partLine(const SheetPart& part, int count) {
-  return part.name + ": " + std::to_string(count) + " @ " + tapeText(part.length) + " x " +
-         tapeText(part.width);
+std::string partLine(const SheetPart& part, int count, LengthUnit unit) {
+  return part.name + ": " + std::to_string(count) + " @ " + stockText(part.length, unit) + " x " +
+         stockText(part.width, unit);
 }
 
 }  // namespace
@@ -239,8 +347,8 @@ std::vector<std::string> sheetPartLines(const MaterialSheets& sheets, std::size_
   std::vector<std::string> lines;
   for (const SheetListEntry& e : sheetPartList(sheets, index)) {
     if (e.part >= sheets.parts.size()) continue;
-    lines.push_back(partLine(sheets.parts[e.part], static_cast<int>(e.labels.size())) + " - " +
-                    labelsText(e.labels));
+    lines.push_back(partLine(sheets.parts[e.part], static_cast<int>(e.labels.size()), sheets.unit) +
+                    " - " + labelsText(e.labels));
   }
   return lines;
 }
@@ -249,7 +357,7 @@ std::vector<std::string> tooLargeLines(const MaterialSheets& sheets) {
   std::vector<std::string> lines;
   for (const std::size_t i : sheets.plan.tooLarge) {
     if (i < sheets.parts.size())
-      lines.push_back(partLine(sheets.parts[i], sheets.parts[i].quantity));
+      lines.push_back(partLine(sheets.parts[i], sheets.parts[i].quantity, sheets.unit));
   }
   return lines;
 }
@@ -266,8 +374,8 @@ SheetStock sheetStockOf(const MaterialSheets& sheets, std::size_t index, const S
 
 namespace {
 
-std::string sizeText(std::int64_t length, std::int64_t width) {
-  return tapeText(length) + " x " + tapeText(width);
+std::string sizeText(std::int64_t length, std::int64_t width, LengthUnit unit) {
+  return stockText(length, unit) + " x " + stockText(width, unit);
 }
 
 // The sizes of the sheets laid out, each once, in the order the sizes are offered; with their
@@ -300,16 +408,16 @@ std::string sheetHeading(const MaterialSheets& sheets, const SheetStock& stock) 
   if (counted.size() > 1) {
     for (std::size_t i = 0; i < counted.size(); ++i) {
       heading += (i ? ", " : ": ") + std::to_string(counted[i].second) + " of " +
-                 sizeText(counted[i].first.length, counted[i].first.width);
+                 sizeText(counted[i].first.length, counted[i].first.width, sheets.unit);
     }
     return heading;
   }
   if (!counted.empty()) {
-    heading += " of " + sizeText(counted.front().first.length, counted.front().first.width);
+    heading += " of " + sizeText(counted.front().first.length, counted.front().first.width, sheets.unit);
   } else if (!sheets.sizes.empty()) {
-    heading += " of " + sizeText(sheets.sizes.front().length, sheets.sizes.front().width);
+    heading += " of " + sizeText(sheets.sizes.front().length, sheets.sizes.front().width, sheets.unit);
   } else {
-    heading += " of " + sizeText(stock.length, stock.width);
+    heading += " of " + sizeText(stock.length, stock.width, sheets.unit);
   }
   // The packer's count is not always the least there is: above its bound, say how far. Where
   // several sizes are offered the cheapest mix may well take more sheets than the fewest.
@@ -326,7 +434,7 @@ std::string sheetSizeText(const MaterialSheets& sheets, std::size_t index) {
   const bool mixed = std::any_of(sheets.plan.sheets.begin(), sheets.plan.sheets.end(),
                                  [size](const SheetLayout& l) { return l.size != size; });
   if (!mixed || size >= sheets.sizes.size()) return "";
-  return sizeText(sheets.sizes[size].length, sheets.sizes[size].width);
+  return sizeText(sheets.sizes[size].length, sheets.sizes[size].width, sheets.unit);
 }
 
 namespace {
@@ -356,7 +464,8 @@ Area sheetArea(const SheetStock& stock) {
 
 }  // namespace
 
-std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets) {
+std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets,
+                              LengthUnit unit) {
   // The sizes laid out over all materials, each once.
   std::vector<std::pair<std::int64_t, std::int64_t>> sizes;
   for (const MaterialSheets& m : sheets) {
@@ -371,9 +480,9 @@ std::string sheetSettingsLine(const SheetStock& stock, const std::vector<Materia
     line += (i == 0                  ? ""
              : i + 1 == sizes.size() ? " and "
                                      : ", ") +
-            sizeText(sizes[i].first, sizes[i].second);
+            sizeText(sizes[i].first, sizes[i].second, unit);
   }
-  line += ", kerf " + tapeText(stock.kerf) + ", trim " + tapeText(stock.trim) + "; ";
+  line += ", kerf " + stockText(stock.kerf, unit) + ", trim " + stockText(stock.trim, unit) + "; ";
   if (!stock.rotate) return line + "no part turns across the grain";
   std::vector<std::string> kept;
   for (const MaterialSheets& m : sheets) {
@@ -417,17 +526,22 @@ std::vector<Offcut> sheetOffcuts(const MaterialSheets& sheets, std::size_t index
                                  const SheetStock& stock) {
   if (index >= sheets.plan.sheets.size()) return {};
   try {
-    return offcuts(sheetStockOf(sheets, index, stock), sheets.plan.sheets[index], kLeastOffcut);
+    return offcuts(sheetStockOf(sheets, index, stock), sheets.plan.sheets[index],
+                   leastOffcut(sheets.unit));
   } catch (const std::invalid_argument&) {
     return {};
   }
 }
 
-std::string offcutsLine(const std::vector<Offcut>& offcuts) {
-  if (offcuts.empty()) return "Offcuts: none of 6 x 6 or more";
+std::string offcutsLine(const std::vector<Offcut>& offcuts, LengthUnit unit) {
+  if (offcuts.empty()) {
+    const std::string least = stockText(leastOffcut(unit), unit);
+    return "Offcuts: none of " + least + " x " + least + " or more";
+  }
   std::string line = "Offcuts:";
   for (std::size_t i = 0; i < offcuts.size(); ++i) {
-    line += (i ? ", " : " ") + tapeText(offcuts[i].length) + " x " + tapeText(offcuts[i].width);
+    line += (i ? ", " : " ") + stockText(offcuts[i].length, unit) + " x " +
+            stockText(offcuts[i].width, unit);
   }
   return line;
 }
@@ -446,8 +560,8 @@ std::string counted(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string stepText(const SheetCut& cut, std::size_t n) {
-  const std::string at = " at " + tapeText(cut.fence);
+std::string stepText(const SheetCut& cut, std::size_t n, LengthUnit unit) {
+  const std::string at = " at " + stockText(cut.fence, unit);
   const std::string strip = " off strip " + std::to_string(cut.strip);
   switch (cut.kind) {
     case CutKind::Trim:
@@ -470,7 +584,7 @@ std::string stepText(const SheetCut& cut, std::size_t n) {
 
 }  // namespace
 
-std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts) {
+std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts, LengthUnit unit) {
   // Cuts at one fence setting go one after the other without moving the fence.
   std::vector<CutStep> steps;
   std::size_t i = 0;
@@ -482,7 +596,7 @@ std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts) {
            cuts[j].stage == c.stage && (!byStrip || cuts[j].strip == c.strip)) {
       ++j;
     }
-    steps.push_back(CutStep{i + 1, j, stepText(c, j - i)});
+    steps.push_back(CutStep{i + 1, j, stepText(c, j - i, unit)});
     i = j;
   }
   return steps;

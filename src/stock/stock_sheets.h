@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/length.h"
 #include "parts/cut_lists.h"
 #include "stock/cut_sequence.h"
 #include "stock/grain.h"
@@ -9,20 +10,27 @@
 #include <utility>
 #include <vector>
 
+class QString;
+
 // The sheet goods to buy for the bins: the parts of the cut lists grouped by material and
 // thickness, laid out on sheets of the size the user keeps in the settings (section "Stock").
 namespace hm {
 
-// The "Stock" settings as the user types them: tape texts, and whether parts may turn.
+// The "Stock" settings as the user types them: texts in `unit` (tape texts for inches, decimal
+// millimetres), and whether parts may turn.
 struct SheetSettings {
   std::string length = "96";
   std::string width = "48";
   std::string kerf = "1/8";
   std::string trim = "0";
   bool rotate = true;
+  LengthUnit unit = LengthUnit::Inches;
 
   bool operator==(const SheetSettings&) const = default;
 };
+
+// The usual sheets of a unit: 96 x 48, kerf 1/8 in inches; 2440 x 1220, kerf 3 in millimetres.
+SheetSettings defaultSheetSettings(LengthUnit unit);
 
 // The settings' field names, as errors and the window name them.
 inline constexpr const char* kSheetLengthLabel = "Sheet length";
@@ -30,23 +38,39 @@ inline constexpr const char* kSheetWidthLabel = "Sheet width";
 inline constexpr const char* kKerfLabel = "Kerf";
 inline constexpr const char* kTrimLabel = "Trim";
 
-// What is wrong with one setting's text ("" when nothing): it must be a tape measurement (a
-// whole number of 64ths), above 0 for the sheet's sizes, not below 0 for kerf and trim, and
-// leave room on the sheet once trimmed.
-std::string sheetSettingFault(const char* label, const std::string& text);
+// What is wrong with one setting's text ("" when nothing): it must be a measurement in `unit` (a
+// tape measurement of whole 64ths, or millimetres to 0.1 with a full stop or a decimal comma),
+// above 0 for the sheet's sizes, not below 0 for kerf and trim, and leave room on the sheet once
+// trimmed.
+std::string sheetSettingFault(const char* label, const std::string& text,
+                              LengthUnit unit = LengthUnit::Inches);
 std::string sheetSettingsFault(const SheetSettings& settings);
 
-// The settings in 64ths. Throws std::invalid_argument with the fault's text when there is one.
+// The settings in whole steps of their unit (64ths, or tenths of a millimetre). Throws
+// std::invalid_argument with the fault's text when there is one.
 SheetStock sheetStock(const SheetSettings& settings);
 
 // Reads the settings store without writing to it; a value missing or of a type that holds no text
-// is the default. A number or a word typed without quotes is read as its text (then checked as
-// any other). Saving writes each value (IoError when the store cannot be written).
-SheetSettings loadSheetSettings();
+// is the default of `unit`. A number or a word typed without quotes is read as its text (then
+// checked as any other). Each stored value carries its unit: inches as plain tape texts (as they
+// always were), millimetres marked "2440 mm"; a value of the other unit is converted to the
+// nearest step of `unit`. Saving writes each value with its unit (IoError when the store cannot be
+// written).
+SheetSettings loadSheetSettings(LengthUnit unit = LengthUnit::Inches);
 void saveSheetSettings(const SheetSettings& settings);
 
+// A stored length text in `unit`: plain for inches, "2440 mm" for millimetres; and back, the text
+// converted to `unit` when it was stored in the other (left as stored, unmarked, when it is no
+// measurement, so that the checks report it).
+std::string storedLengthText(const std::string& text, LengthUnit unit);
+std::string lengthFromStore(const std::string& stored, LengthUnit unit);
+// Writes the length `text` in `unit` as the value `name` of section "Stock", unless the value
+// there is of the other unit and reads as `text` already (so that it never drifts by being
+// converted back and forth). IoError when the store cannot be written.
+void saveStoredLength(const QString& name, const std::string& text, LengthUnit unit);
+
 // The sheets of the saved settings, or the usual sheets when those are not usable.
-SheetStock savedSheetStock();
+SheetStock savedSheetStock(LengthUnit unit = LengthUnit::Inches);
 
 // The parts of one material and thickness and their layout.
 struct MaterialSheets {
@@ -57,6 +81,7 @@ struct MaterialSheets {
   // The sizes offered for it, as bought: each sheet of the plan is of size `SheetLayout::size`.
   // None: every sheet is of the stock's size.
   std::vector<SheetSize> sizes;
+  LengthUnit unit = LengthUnit::Inches;  // of the parts' sizes and the layout
 };
 
 // Sheet `index` of the material as it is cut: its own size, with the kerf, trim and turning of
@@ -69,15 +94,17 @@ using NamedCutList = std::pair<std::string, CutList>;
 // The lists' lines as parts, grouped by material (in the order the lists first name them) and
 // laid out. Lists without a material ("N/A") or lines are left out, and so are lines whose
 // quantity or sizes are not above 0, since there is nothing to cut. Sizes are rounded up to
-// whole 64ths; each part keeps its grain or may turn as `grain` says for its kind (and turns
-// only where the stock allows it). Throws ConversionError like the lists for a size that is not
-// a number.
+// whole steps of `unit` (the lists' unit, which is also the stock's); each part keeps its grain
+// or may turn as `grain` says for its kind (and turns only where the stock allows it). Throws
+// ConversionError like the lists for a size that is not a number.
 std::vector<MaterialSheets> planSheets(const std::vector<NamedCutList>& lists,
                                        const SheetStock& stock,
-                                       const GrainRules& grain = GrainRules{});
+                                       const GrainRules& grain = GrainRules{},
+                                       LengthUnit unit = LengthUnit::Inches);
 // The same parts without laying them out.
 std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lists,
-                                            const GrainRules& grain = GrainRules{});
+                                            const GrainRules& grain = GrainRules{},
+                                            LengthUnit unit = LengthUnit::Inches);
 
 // The identifier of each part placed on sheet `index`, in the order of its placed parts: the
 // material's letter and a number that goes on from sheet to sheet ("A1" ... "A12", then "B1" for
@@ -119,7 +146,8 @@ std::string sheetSizeText(const MaterialSheets& sheets, std::size_t index);
 // Parts that keep their grain while others turn are named ("... except Side, Back"). Where the
 // materials have sizes of their own, the sizes laid out are named ("Sheets 96 x 48 and 60 x 60,
 // ..."); none laid out: the stock's.
-std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets);
+std::string sheetSettingsLine(const SheetStock& stock, const std::vector<MaterialSheets>& sheets,
+                              LengthUnit unit = LengthUnit::Inches);
 
 // The share of sheet `index` that its parts take, as a whole percentage ("71%"), rounded down so
 // that a sheet not quite full never says 100%. These and the cuts and offcuts below take each
@@ -144,16 +172,23 @@ struct CutStep {
   std::string line() const;
   std::string numbers() const;  // "1-3", "4"
 };
-std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts);
+std::vector<CutStep> cutSteps(const std::vector<SheetCut>& cuts,
+                              LengthUnit unit = LengthUnit::Inches);
 
-// The pieces of waste worth keeping: at least 6 x 6.
+// The pieces of waste worth keeping: at least 6 x 6 (150 x 150 mm).
 inline constexpr std::int64_t kLeastOffcut = 6 * 64;
+inline constexpr std::int64_t kLeastOffcutMillimetres = 150 * 10;
+std::int64_t leastOffcut(LengthUnit unit);
 std::vector<Offcut> sheetOffcuts(const MaterialSheets& sheets, std::size_t index,
                                  const SheetStock& stock);
 // "Offcuts: 48 x 30 1/2, 12 x 6", or "Offcuts: none of 6 x 6 or more".
-std::string offcutsLine(const std::vector<Offcut>& offcuts);
+std::string offcutsLine(const std::vector<Offcut>& offcuts, LengthUnit unit = LengthUnit::Inches);
 
 // A length in 64ths as a tape text ("12 1/2").
 std::string tapeText(std::int64_t sixtyFourths);
+// A length in whole steps of `unit` as its text: tapeText for inches, "226.5" for millimetres.
+std::string stockText(std::int64_t steps, LengthUnit unit);
+// The same as a plain decimal number of the unit ("12.5", "0.015625", "226.5").
+std::string stockDecimal(std::int64_t steps, LengthUnit unit);
 
 }  // namespace hm

@@ -10,9 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace hm {
 namespace {
@@ -183,6 +186,46 @@ TEST_F(SheetLayoutsWindowTest, LaysOutTheSizesBoughtAndFollowsStockAndPrices) {
   }
   EXPECT_TRUE(w.lbSummary->text().startsWith(QStringLiteral("1/2 Pine: ")));
   EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral(" of 24 x 24")), -1);
+}
+
+// The bin parts of a millimetre project: H 150, D 200, T 12, bins 300 and 250.5 wide.
+std::vector<NamedCutList> metricLists() {
+  return {{"Side", {"Sides: ", "12 Birch", {{"4", "150", "188"}}}},
+          {"Front", {"Front: ", "12 Birch", {{"1", "75", "300"}, {"1", "75", "250.5"}}}},
+          {"Back", {"Back: ", "12 Birch", {{"1", "150", "276"}, {"1", "150", "226.5"}}}},
+          {"Base", {"Base: ", "12 Birch", {{"1", "176", "276"}, {"1", "176", "226.5"}}}},
+          {"Divider", {"Dividers:", "N/A", {}}}};
+}
+
+TEST_F(SheetLayoutsWindowTest, AMillimetreProjectShowsAndTakesMillimetres) {
+  constexpr LengthUnit kMm = LengthUnit::Millimetres;
+  Tfm_SheetLayouts w(metricLists(), kMm);
+  EXPECT_EQ(w.edKerf->text(), QStringLiteral("3"));
+  EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral("12 Birch: 1 sheet of 2440 x 1220")), -1)
+      << w.lbSummary->text().toStdString();
+  EXPECT_NE(w.lbSummary->text().indexOf(QStringLiteral("Sheet 2440 x 1220, kerf 3, trim 0")), -1);
+  // The unit is named beside the fields.
+  const auto labels = w.findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) {
+    return l->buddy() == w.edKerf && l->text() == QStringLiteral("&Kerf (mm):");
+  }));
+
+  // A decimal comma or an inch value is taken and written in its normal form, and saved marked.
+  enter(w.edKerf, QStringLiteral("3,5"));
+  EXPECT_EQ(w.edKerf->text(), QStringLiteral("3.5"));
+  enter(w.edTrim, QStringLiteral("1/4\""));
+  EXPECT_EQ(w.edTrim->text(), QStringLiteral("6.4"));
+  EXPECT_TRUE(fakes.dialogs.shown.empty());
+  EXPECT_EQ(loadSheetSettings(kMm).kerf, "3.5");
+  EXPECT_EQ(openSettingsStore()->value(QStringLiteral("Stock/Kerf")).toString(),
+            QStringLiteral("3.5 mm"));
+  EXPECT_EQ(w.layouts().front().unit, kMm);
+
+  // A tape text is no millimetre measurement: told, and the edit keeps it.
+  enter(w.edKerf, QStringLiteral("1 1/2"));
+  EXPECT_EQ(fakes.dialogs.texts(QStringLiteral("message")).size(), 1);
+  EXPECT_EQ(w.edKerf->text(), QStringLiteral("1 1/2"));
+  EXPECT_EQ(loadSheetSettings(kMm).kerf, "3.5");
 }
 
 // Not a check: the README's picture of the window, taken when scripts/docs-sheet-pictures asks.

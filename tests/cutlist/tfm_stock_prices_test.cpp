@@ -231,6 +231,45 @@ TEST_F(StockPricesWindowTest, EveryControlIsNamedAndReachedByTab) {
   EXPECT_EQ(loadStudSpacing(), "24");
 }
 
+TEST_F(StockPricesWindowTest, AMillimetreProjectShowsAndTakesMillimetres) {
+  constexpr LengthUnit kMm = LengthUnit::Millimetres;
+  const std::vector<NamedCutList> lists{
+      {"Side", {"Sides: ", "12 Birch", {{"4", "150", "188"}}}},
+      {"Batten Material", {"Batten Stock:", "18 Oak", {{"1", "43", "2400"}}}},
+      {"Batten (Wall)", {"Batten (Wall):", "18 Oak", {{"1", "43", "550.5"}}}},
+      {"Batten (Bin)", {"Batten (Bin):", "18 Oak", {{"4", "43", "300"}}}}};
+  Tfm_StockPrices w(lists, kMm);
+  // The metric sheets and boards when nothing is stored, the unit named in the headings.
+  ASSERT_EQ(w.tbSheets->rowCount(), 2);
+  EXPECT_EQ(w.tbSheets->item(0, 1)->text(), QStringLiteral("2440"));
+  EXPECT_EQ(w.tbSheets->item(1, 2)->text(), QStringLiteral("1250"));
+  EXPECT_EQ(w.tbSheets->horizontalHeaderItem(1)->text(), QStringLiteral("Length (mm)"));
+  EXPECT_EQ(w.tbBoards->item(0, 0)->text(), QStringLiteral("2400"));
+  EXPECT_EQ(w.edStudSpacing->text(), QStringLiteral("400"));
+
+  type(w.tbSheets, 0, 1, QStringLiteral("1525"));
+  type(w.tbSheets, 0, 2, QStringLiteral("1525,5"));
+  type(w.tbSheets, 0, 3, QStringLiteral("42.50"));
+  EXPECT_TRUE(fakes.dialogs.shown.empty());
+  EXPECT_EQ(w.tbSheets->item(0, 2)->text(), QStringLiteral("1525.5"));
+  EXPECT_EQ(loadCatalogue(kMm).materials[0].sheets[0], (SheetOffer{15250, 15255, 4250}));
+  EXPECT_NE(shopping(w).indexOf(QStringLiteral("12 Birch: 1 x 1525 x 1525.5 @ $42.50")), -1)
+      << shopping(w).toStdString();
+  // 4 x 303 + 553.5 of a 2400 board leaves 634.5.
+  EXPECT_NE(shopping(w).indexOf(QStringLiteral("18 Oak board ends 634.5")), -1)
+      << shopping(w).toStdString();
+
+  // What is no millimetre length is told and the cell goes back; the stud spacing is saved in
+  // millimetres and read by an inch project converted.
+  type(w.tbBoards, 0, 0, QStringLiteral("8 ft"));
+  EXPECT_EQ(fakes.dialogs.texts(QStringLiteral("message")).size(), 1);
+  EXPECT_EQ(w.tbBoards->item(0, 0)->text(), QStringLiteral("2400"));
+  w.edStudSpacing->setText(QStringLiteral("600"));
+  w.edStudSpacingExit();
+  EXPECT_EQ(loadStudSpacing(kMm), "600");
+  EXPECT_EQ(loadStudSpacing(), "23 5/8");
+}
+
 TEST_F(StockPricesWindowTest, PictureForTheGuide) {
   const QByteArray shot = qgetenv("HOLLOWMERE_SHOT");
   if (shot.isEmpty()) GTEST_SKIP() << "HOLLOWMERE_SHOT not set";

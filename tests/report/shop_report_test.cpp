@@ -83,6 +83,45 @@ TEST_F(ShopReportPdf, HoldsTheProjectTheSpecificationAndEveryListLine) {
       << text.toStdString();
 }
 
+// A millimetre project prints in millimetres throughout: the wall, the lists, the sheets and
+// their labels; an inch project asked for in millimetres too.
+TEST_F(ShopReportPdf, AMillimetreProjectPrintsInMillimetres) {
+  test::TempFolder settings;
+  setSettingsFolder(settings.path());
+  COM_BINREC record;
+  BlankRecord(record, LengthUnit::Millimetres);
+  record.COM_BINVALS[0][0] = 300;
+  record.COM_BINVALS[0][1] = 250.5f;
+  record.COM_BINHIGH = "150";
+  record.COM_BINDEEP = "200";
+  record.COM_BINMAT = "Birch";
+  record.COM_BATMAT = "Oak";
+  record.COM_BATTHK = "18";
+  const std::string path = project(record, "Metric wall.dat");
+  const std::string labels = folder.file("labels.pdf").toStdString();
+  ASSERT_EQ(run({"--pdf", pdf(), "--labels", labels, "--paper", "a4", path}), 0) << err.str();
+  const QString text = pdfText(QString::fromStdString(pdf()));
+  for (const char* expected :
+       {"250.5", "75 x 250.5", "12 Birch", "Sheet 2440 x 1220, kerf 3, trim 0",
+        "12 Birch: 1 sheet of 2440 x 1220", "150 x 188", "Unit millimetres"}) {
+    EXPECT_NE(text.indexOf(QString::fromLatin1(expected)), -1) << expected;
+  }
+  const QRegularExpression fraction(QStringLiteral("\\d/\\d"));
+  EXPECT_FALSE(fraction.match(text).hasMatch()) << text.toStdString();
+  const QString labelText = pdfText(QString::fromStdString(labels));
+  EXPECT_NE(labelText.indexOf(QStringLiteral("150 x 188")), -1) << labelText.toStdString();
+  EXPECT_FALSE(fraction.match(labelText).hasMatch());
+
+  ASSERT_EQ(run({"--pdf", pdf("inches.pdf"), "--units", "mm", project(test::exampleRecord())}), 0)
+      << err.str();
+  const QString shown = pdfText(QString::fromStdString(pdf("inches.pdf")));
+  EXPECT_NE(shown.indexOf(QStringLiteral("101.6 x 139.7")), -1);
+  EXPECT_NE(shown.indexOf(QStringLiteral("152.4")), -1);        // a bin 6 wide on the wall
+  EXPECT_NE(shown.indexOf(QStringLiteral("Unit inches")), -1);  // of the specification
+  EXPECT_NE(shown.indexOf(QStringLiteral("Lists in millimetres")), -1);
+  setSettingsFolder(QString());
+}
+
 TEST_F(ShopReportPdf, PaperSizes) {
   const std::string path = project(test::exampleRecord());
   const std::vector<std::pair<const char*, const char*>> cases{

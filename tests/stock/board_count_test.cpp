@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -103,77 +104,87 @@ TEST(FewestBoards, LargeWallsStayExactAndQuick) {
   EXPECT_GE(plan.size(), boardLowerBound(pieces, kBoard));
 }
 
-// The fewest boards by dynamic programming over how many pieces of each length are left: each
-// state's best is one board (holding a piece of the first length left, and full: no piece left
-// would still fit) plus the best of what that leaves. Independent of the search, and quick for a
-// few lengths.
+// The fewest boards by a plain search over how many pieces of each length are left, tried for
+// one number of boards after another from the summed length up: a board holds a piece of the
+// first length left and is full (no piece left would still fit), and no plan may waste more than
+// the boards' room over the pieces' length. States that cannot finish are remembered.
 std::size_t boardsByCounts(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   std::vector<std::int64_t> lengths = pieces;
   std::sort(lengths.begin(), lengths.end());
   lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
   std::vector<int> counts(lengths.size(), 0);
+  std::int64_t total = 0;
   for (const std::int64_t p : pieces) {
     ++counts[static_cast<std::size_t>(std::lower_bound(lengths.begin(), lengths.end(), p) -
                                       lengths.begin())];
+    total += p;
   }
-  std::vector<std::size_t> radix(lengths.size() + 1, 1);
-  for (std::size_t t = 0; t < lengths.size(); ++t) radix[t + 1] = radix[t] * (counts[t] + 1);
-  std::vector<int> best(radix.back(), -1);
-  best[0] = 0;
-  std::function<int(std::vector<int>&)> solve = [&](std::vector<int>& left) -> int {
-    std::size_t index = 0;
-    for (std::size_t t = 0; t < left.size(); ++t) index += radix[t] * left[t];
-    if (best[index] >= 0) return best[index];
-    std::size_t first = 0;
-    while (left[first] == 0) ++first;
-    int most = INT32_MAX;
-    std::vector<int> take(left.size(), 0);
-    take[first] = 1;
-    std::function<void(std::size_t, std::int64_t)> fill = [&](std::size_t t, std::int64_t room) {
-      if (t == left.size()) {
-        for (std::size_t u = 0; u < left.size(); ++u) {
-          if (take[u] < left[u] && lengths[u] <= room) return;  // not full
+  for (std::size_t boards = static_cast<std::size_t>((total + board - 1) / board);; ++boards) {
+    std::set<std::vector<int>> failed;
+    std::function<bool(std::vector<int>&, std::size_t, std::int64_t)> finish =
+        [&](std::vector<int>& left, std::size_t open, std::int64_t waste) -> bool {
+      std::size_t first = 0;
+      while (first < left.size() && left[first] == 0) ++first;
+      if (first == left.size()) return true;
+      if (open == 0 || failed.count(left)) return false;
+      std::vector<int> take(left.size(), 0);
+      take[first] = 1;
+      std::function<bool(std::size_t, std::int64_t)> fill = [&](std::size_t t, std::int64_t room) {
+        if (t == left.size()) {
+          for (std::size_t u = 0; u < left.size(); ++u) {
+            if (take[u] < left[u] && lengths[u] <= room) return false;  // not full
+          }
+          if (room > waste) return false;
+          for (std::size_t u = 0; u < left.size(); ++u) left[u] -= take[u];
+          const bool ok = finish(left, open - 1, waste - room);
+          for (std::size_t u = 0; u < left.size(); ++u) left[u] += take[u];
+          return ok;
         }
-        for (std::size_t u = 0; u < left.size(); ++u) left[u] -= take[u];
-        most = std::min(most, 1 + solve(left));
-        for (std::size_t u = 0; u < left.size(); ++u) left[u] += take[u];
-        return;
-      }
-      for (int n = 0; take[t] + n <= left[t] && n * lengths[t] <= room; ++n) {
-        take[t] += n;
-        fill(t + 1, room - n * lengths[t]);
-        take[t] -= n;
-      }
+        for (int n = 0; take[t] + n <= left[t] && n * lengths[t] <= room; ++n) {
+          take[t] += n;
+          const bool ok = fill(t + 1, room - n * lengths[t]);
+          take[t] -= n;
+          if (ok) return true;
+        }
+        return false;
+      };
+      if (fill(first, board - lengths[first])) return true;
+      failed.insert(left);
+      return false;
     };
-    fill(0, board - lengths[first]);
-    return best[index] = most;
-  };
-  return static_cast<std::size_t>(solve(counts));
+    if (finish(counts, boards, static_cast<std::int64_t>(boards) * board - total)) return boards;
+  }
 }
-
 TEST(FewestBoards, BigWallsGetTheOptimum) {
-  // Walls of 80 to 100 bins of three widths from 12 to 24: many of them need fewer boards
-  // than first fit finds, and some more than the bounds alone say.
+  // Walls of 60 to 100 bins of three to five widths from 12 to 24 (six make the plain search
+  // above too slow for a test; the benchmark counts those): many of them need fewer boards
+  // than first fit finds, some more than the bounds alone say, and on some a search without the
+  // relaxation's bound and plan runs out of steps above the optimum. Both the default count and
+  // the one the calculation runs (with its smaller budget) must find and prove the optimum.
   std::mt19937 random(2112);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  int firstFitShort = 0, aboveL2 = 0;
-  for (int wall = 0; wall < 30; ++wall) {
+  int firstFitShort = 0, aboveL2 = 0, searchShort = 0;
+  for (int wall = 0; wall < 40; ++wall) {
     std::vector<std::int64_t> widths, pieces;
-    for (int k = 3; k > 0; --k) widths.push_back(uniform(12 * 8, 24 * 8) * 8 + 8);
-    for (int b = uniform(80, 100); b > 0; --b) {
+    for (int k = uniform(3, 5); k > 0; --k) widths.push_back(uniform(12 * 8, 24 * 8) * 8 + 8);
+    for (int b = uniform(60, 100); b > 0; --b) {
       pieces.push_back(widths[static_cast<std::size_t>(uniform(0, static_cast<int>(widths.size()) - 1))]);
     }
     const std::size_t optimum = boardsByCounts(pieces, kBoard);
-    const BoardCount count = countBoards(pieces, kBoard);
-    expectSoundPlan(count.plan, pieces, kBoard);
-    ASSERT_EQ(count.plan.size(), optimum) << "wall " << wall;
-    EXPECT_TRUE(count.proven);
-    EXPECT_EQ(count.lowerBound, optimum);
+    for (const BoardCount& count :
+         {countBoards(pieces, kBoard), calculationCount(pieces, kBoard)}) {
+      expectSoundPlan(count.plan, pieces, kBoard);
+      ASSERT_EQ(count.plan.size(), optimum) << "wall " << wall;
+      EXPECT_TRUE(count.proven);
+      EXPECT_EQ(count.lowerBound, optimum);
+    }
     firstFitShort += firstFitDecreasing(pieces, kBoard).size() > optimum;
     aboveL2 += boardLowerBound(pieces, kBoard) < optimum;
+    searchShort += countBoards(pieces, kBoard, 2000, false).plan.size() > optimum;
   }
   EXPECT_GT(firstFitShort, 5);
   EXPECT_GT(aboveL2, 5);
+  EXPECT_GT(searchShort, 0);
 }
 
 TEST(FewestBoards, OutOfStepsTheCountSaysItMayBeOneMore) {

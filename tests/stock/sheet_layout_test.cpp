@@ -1,5 +1,6 @@
 #include "stock/sheet_layout.h"
 #include "stock/cut_replay.h"
+#include "stock/cut_sequence.h"
 #include "stock/layout_validator.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,37 @@ TEST(SheetLayout, FillsSheetsThatExactlyHoldTheParts) {
   EXPECT_EQ(checkedPlan({96, 48, 1, 0, true}, more).sheets.size(), 4u);  // ten a sheet
   EXPECT_EQ(checkedPlan({96 + 3, 48 + 3, 1, 0, true}, more).sheets.size(), 2u);
   EXPECT_EQ(checkedPlan({96 + 2, 48 + 2, 0, 1, true}, more).sheets.size(), 2u);
+}
+
+TEST(SheetLayout, ChoosesTheFirstCutAndEachPartsTurn) {
+  // Each instance fills one sheet exactly, and only one way of cutting does it.
+  struct Case {
+    const char* why;
+    SheetStock stock;
+    std::vector<SheetPart> parts;
+    std::size_t rounds;
+  };
+  const Case cases[] = {
+      // Long parts standing side by side, a thin one lying across the rest: neither all standing
+      // nor all lying fills the sheet. The first layouts, before any search, find it.
+      {"each part turned its own way",
+       {100, 100, 0, 0, true},
+       {{"Rail", 90, 25, 4}, {"Slat", 100, 10, 1}},
+       0},
+      // Two columns, the first of two rows and a row of two: no rip runs the whole length, so
+      // the sheet is crosscut first.
+      {"crosscut first",
+       {10, 10, 0, 0, false},
+       {{"A", 6, 4, 2}, {"B", 3, 2, 2}, {"C", 4, 5, 2}},
+       40},
+  };
+  for (const Case& c : cases) {
+    const SheetPlan plan = packSheets(c.stock, c.parts, c.rounds);
+    ASSERT_EQ(layoutFault(c.stock, c.parts, plan), "") << c.why;
+    ASSERT_EQ(plan.sheets.size(), 1u) << c.why;
+    EXPECT_EQ(test::replayCuts(c.stock, plan.sheets[0], cutSequence(c.stock, plan.sheets[0])), "")
+        << c.why;
+  }
 }
 
 TEST(SheetLayout, PartsThatKeepTheirGrainAreNeverTurned) {
