@@ -550,8 +550,9 @@ void TfmMain::miShowClick() { SetHints(miShow, miHide, true); }
 void TfmMain::miHideClick() { SetHints(miShow, miHide, false); }
 
 void TfmMain::miStockPricesClick() {
-  // No project is open here: the catalogue alone, without a shopping list.
-  Tfm_StockPrices window({}, this);
+  // No project is open here: the catalogue alone, without a shopping list, in the unit new
+  // projects take.
+  Tfm_StockPrices window({}, defaultUnit(), this);
   runChild(window);
 }
 

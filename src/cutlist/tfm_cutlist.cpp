@@ -741,7 +741,7 @@ void Tfm_CutList::miStockPricesClick() {
   // The shopping list is of what the edits say now, checked as a calculation checks them.
   commitPendingEntry();
   if (!EditsPass()) return;
-  Tfm_StockPrices window(currentPartLists(true), this);
+  Tfm_StockPrices window(currentPartLists(true), COM_BINDATA.unit, this);
   runChild(window);
 }
 
@@ -749,7 +749,7 @@ void Tfm_CutList::miSheetLayoutsClick() {
   // The layouts use the lists of what the edits say now, checked as a calculation checks them.
   commitPendingEntry();
   if (!EditsPass()) return;
-  Tfm_SheetLayouts window(currentPartLists(true), this);
+  Tfm_SheetLayouts window(currentPartLists(true), COM_BINDATA.unit, this);
   runChild(window);
 }
 
@@ -780,11 +780,11 @@ bool Tfm_CutList::listsOnShow() {
 }
 
 ShopReport Tfm_CutList::shopReport() const {
-  const PurchaseSettings purchase = loadPurchaseSettings();
+  const PurchaseSettings purchase = loadPurchaseSettings(COM_BINDATA.unit);
   ShopReport report =
       gatherShopReport(COM_BINDATA, currentSpecs(), COM_PRJNAME.toStdString(),
                        services().clock->now().date().toString(Qt::ISODate).toStdString(),
-                       GetAppVersion().toStdString(), savedSheetStock(), purchase);
+                       GetAppVersion().toStdString(), savedSheetStock(COM_BINDATA.unit), purchase);
   return report;
 }
 
@@ -841,9 +841,9 @@ void Tfm_CutList::miCopyListsClick() {
   if (!listsOnShow()) return;
   std::ostringstream text;
   text << "Project: " << printableText(COM_PRJNAME.toStdString()) << "\n\n";
-  const PurchaseSettings purchase = loadPurchaseSettings();
+  const PurchaseSettings purchase = loadPurchaseSettings(COM_BINDATA.unit);
   const CutListReport report =
-      computeReport(COM_BINDATA, currentSpecs(), savedSheetStock(), purchase);
+      computeReport(COM_BINDATA, currentSpecs(), savedSheetStock(COM_BINDATA.unit), purchase);
   writeTextReport(report, text);
   QGuiApplication::clipboard()->setText(QString::fromStdString(text.str()));
 }
