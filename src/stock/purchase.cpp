@@ -82,24 +82,6 @@ BoardChoice cheapestBoardPlan(const std::vector<std::int64_t>& pieces,
   return best;
 }
 
-// A size text of the lists in whole steps of `unit`, rounded up; 0 for nothing to cut. Throws
-// ConversionError like the lists for a text that is not a number.
-std::int64_t stepsOf(const std::string& text, const char* label, LengthUnit unit) {
-  if (unit == LengthUnit::Millimetres) {
-    if (const std::optional<Steps> tenths = readSteps(text, unit)) {
-      return std::clamp<std::int64_t>(*tenths, 0, kLargestSheetSize);
-    }
-    const double value = static_cast<double>(readLength(text, label)) * 10.0;
-    if (!(value > 0)) return 0;
-    if (value >= static_cast<double>(kLargestSheetSize)) return kLargestSheetSize;
-    return static_cast<std::int64_t>(std::ceil(value));
-  }
-  const double value = static_cast<double>(readLength(text, label)) * 64.0;
-  if (!(value > 0)) return 0;
-  if (value >= static_cast<double>(kLargestSheetSize)) return kLargestSheetSize;
-  return static_cast<std::int64_t>(std::ceil(value));
-}
-
 int quantityOf(const std::string& text) {
   int quantity = 0;
   const std::string_view t = trimBlanks(text);
@@ -332,7 +314,7 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
   if (const CutList* bin = listNamed(lists, "Batten (Bin)")) {
     for (const CutLine& line : bin->lines) {
       const int quantity = quantityOf(line.quantity);
-      const std::int64_t piece = stepsOf(line.second, "Bin width", unit);
+      const std::int64_t piece = listSizeSteps(line.second, "Bin width", unit);
       if (quantity == 0 || piece == 0) continue;
       pieces.insert(pieces.end(), static_cast<std::size_t>(quantity),
                     std::min(piece + battenKerf(unit), kLargestSheetSize));
@@ -342,7 +324,7 @@ Purchase planPurchase(const std::vector<NamedCutList>& lists, const StockCatalog
   int wallCount = 0;
   if (const CutList* wall = listNamed(lists, "Batten (Wall)"); wall && !wall->lines.empty()) {
     wallCount = quantityOf(wall->lines.front().quantity);
-    wallLength = stepsOf(wall->lines.front().second, "Wall batten length", unit);
+    wallLength = listSizeSteps(wall->lines.front().second, "Wall batten length", unit);
   }
   BoardBuy boards =
       buyBoards(std::move(pieces), wallLength, wallCount, offers.boards, studSpacing, unit);

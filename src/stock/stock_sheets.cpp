@@ -54,8 +54,9 @@ Measured measure(const char* label, const std::string& text, LengthUnit unit = L
   return {static_cast<std::int64_t>(std::llround(units)), ""};
 }
 
-// A size text of the lists in whole steps of `unit`, rounded up; 0 for nothing to cut.
-std::int64_t stepsOf(const std::string& text, const char* label, LengthUnit unit) {
+}  // namespace
+
+std::int64_t listSizeSteps(const std::string& text, const char* label, LengthUnit unit) {
   if (unit == LengthUnit::Millimetres) {
     if (const std::optional<Steps> tenths = readSteps(text, unit)) {
       return std::clamp<std::int64_t>(*tenths, 0, kLargestSheetSize);
@@ -72,8 +73,6 @@ std::int64_t stepsOf(const std::string& text, const char* label, LengthUnit unit
   if (value >= static_cast<double>(kLargestSheetSize)) return kLargestSheetSize;
   return static_cast<std::int64_t>(std::ceil(value));
 }
-
-}  // namespace
 
 SheetSettings defaultSheetSettings(LengthUnit unit) {
   if (unit == LengthUnit::Inches) return SheetSettings{};
@@ -230,8 +229,8 @@ std::vector<MaterialSheets> groupSheetParts(const std::vector<NamedCutList>& lis
       const auto [end, ec] = std::from_chars(line.quantity.data(),
                                              line.quantity.data() + line.quantity.size(), quantity);
       if (ec != std::errc() || quantity <= 0) continue;
-      const std::int64_t length = stepsOf(line.first, "Part size", unit);
-      const std::int64_t width = stepsOf(line.second, "Part size", unit);
+      const std::int64_t length = listSizeSteps(line.first, "Part size", unit);
+      const std::int64_t width = listSizeSteps(line.second, "Part size", unit);
       if (length <= 0 || width <= 0) continue;
       group->parts.push_back(SheetPart{name, length, width, quantity, grain.keeps(name)});
     }

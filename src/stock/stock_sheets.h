@@ -72,6 +72,11 @@ void saveStoredLength(const QString& name, const std::string& text, LengthUnit u
 // The sheets of the saved settings, or the usual sheets when those are not usable.
 SheetStock savedSheetStock(LengthUnit unit = LengthUnit::Inches);
 
+// A size text of the lists in whole steps of `unit`, rounded up to the next step and at most the
+// largest sheet size; 0 for nothing to cut. Throws ConversionError like the lists for a text that
+// is not a number.
+std::int64_t listSizeSteps(const std::string& text, const char* label, LengthUnit unit);
+
 // The parts of one material and thickness and their layout.
 struct MaterialSheets {
   std::string material;  // the lists' caption detail: thickness and material, "1/2 Pine"
