@@ -105,6 +105,15 @@ std::vector<std::string> shoppingListLines(const Purchase& purchase, const Money
     out.push_back("Total: not known, " + std::to_string(unpriced) +
                   (unpriced == 1 ? " line has no price" : " lines have no price"));
   }
+  if (purchase.boards && !purchase.boards->proven) {
+    // Never silently: the search ran out of time before it could show that fewer boards fail.
+    const BoardBuy& b = *purchase.boards;
+    const std::size_t above = b.boards.size() - std::min(b.boards.size(), b.lowerBound);
+    out.push_back(b.material + " boards: " +
+                  (above <= 1 ? std::string("optimal or one more")
+                              : "at most " + std::to_string(above) + " more than needed") +
+                  " (at least " + std::to_string(b.lowerBound) + ")");
+  }
   if (purchase.boards && purchase.boards->wall) {
     const WallSplit& w = *purchase.boards->wall;
     std::vector<std::int64_t> joints;

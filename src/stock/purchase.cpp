@@ -62,6 +62,8 @@ struct BoardChoice {
   BoardPlan boards;
   std::vector<std::size_t> sizeOf;
   std::int64_t cost = kNoCost;
+  bool proven = true;
+  std::size_t lowerBound = 0;
 };
 
 // The cheapest boards for the pieces (each at most as long as the longest board), lengths mixed
@@ -79,6 +81,8 @@ BoardChoice cheapestBoardPlan(const std::vector<std::int64_t>& pieces,
   best.boards = std::move(bought.boards);
   best.sizeOf = std::move(bought.sizeOf);
   best.cost = bought.cost;
+  best.proven = bought.proven;
+  best.lowerBound = bought.lowerBound;
   return best;
 }
 
@@ -279,6 +283,8 @@ BoardBuy buyBoards(std::vector<std::int64_t> pieces, std::int64_t wallLength, in
   }
   buy.boards = std::move(best.boards);
   buy.sizeOf = std::move(best.sizeOf);
+  buy.proven = best.proven;
+  buy.lowerBound = best.lowerBound;
   for (std::size_t b = 0; b < buy.boards.size() && b < buy.sizeOf.size(); ++b) {
     std::int64_t end = sizes[buy.sizeOf[b]].length;
     for (const std::size_t p : buy.boards[b]) end -= buy.pieces[p];

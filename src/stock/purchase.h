@@ -65,6 +65,11 @@ struct BoardBuy {
   std::vector<std::int64_t> ends;     // usable board ends
   std::vector<std::int64_t> tooLong;  // bin battens longer than every board, not bought
   std::optional<WallSplit> wall;      // set when the wall battens are joined
+  // Whether the boards are known to be the cheapest; when the search ran out of time before it
+  // could tell, they are the cheapest or one board more than needed, and no plan has fewer
+  // boards than `lowerBound`.
+  bool proven = true;
+  std::size_t lowerBound = 0;
 };
 
 struct Purchase {

@@ -1,5 +1,6 @@
 #include "command_fixture.h"
 #include "core/settings_store.h"
+#include "report/shopping_list.h"
 #include "stock/catalogue.h"
 #include "support/example_record.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 namespace hm {
@@ -196,6 +198,45 @@ TEST_F(ShoppingListCommand, TheSheetsLaidOutAreTheSheetsBought) {
     }
   }
   EXPECT_EQ(layouts, quantity);
+}
+
+// Walls where every bin has a width of its own are where the board search can run out of time
+// before it proves its count. The shopping list then says so; a proven count says nothing more.
+TEST(ShoppingListBoards, ACountNotProvenIsSaidToBeOptimalOrOneMore) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::int64_t> width(12 * 64, 24 * 64);
+  int unproven = 0;
+  int proven = 0;
+  for (int wall = 0; wall < 40 && (unproven == 0 || proven == 0); ++wall) {
+    std::vector<std::int64_t> pieces;
+    for (int bin = 0; bin < 90; ++bin) pieces.push_back(width(random) + 8);
+    Purchase purchase;
+    purchase.boards = buyBoards(pieces, 0, 0, {{96 * 64, kNoPrice}}, 16 * 64, LengthUnit::Inches);
+    purchase.boards->material = "3/4 Oak";
+    const BoardBuy& b = *purchase.boards;
+    ASSERT_GE(b.boards.size(), b.lowerBound);
+    const std::vector<std::string> lines = shoppingListLines(purchase, plainMoney);
+    const auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("3/4 Oak boards: ", 0) == 0;
+    });
+    if (b.proven) {
+      ++proven;
+      EXPECT_EQ(b.boards.size(), b.lowerBound);
+      EXPECT_EQ(said, lines.end());
+    } else {
+      ++unproven;
+      ASSERT_NE(said, lines.end());
+      EXPECT_EQ(*said, b.boards.size() == b.lowerBound + 1
+                           ? "3/4 Oak boards: optimal or one more (at least " +
+                                 std::to_string(b.lowerBound) + ")"
+                           : "3/4 Oak boards: at most " +
+                                 std::to_string(b.boards.size() - b.lowerBound) +
+                                 " more than needed (at least " + std::to_string(b.lowerBound) +
+                                 ")");
+    }
+  }
+  EXPECT_GT(unproven, 0) << "no wall left its count unproven: the case is not shown";
+  EXPECT_GT(proven, 0);
 }
 
 }  // namespace
