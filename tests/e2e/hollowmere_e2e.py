@@ -1230,7 +1230,7 @@ METRIC_BLANK_TEXTS = {"COM_BINMAT": "?", "COM_BINTHK": "12", "COM_BINHIGH": "100
 
 def millimetre_project(s: Scenario):
     """A metric woodworker's road: the default unit set to millimetres, a project created in it,
-    a row typed in millimetres, the specification, the lists, the PDF read back."""
+    a row typed in millimetres, the bin sizes and materials, the lists, the PDF read back."""
     desk = s.desk
     data = s.work / "bins"
     data.mkdir()
@@ -1258,7 +1258,7 @@ def millimetre_project(s: Scenario):
     poll("bar 0 to be drawn", lambda: s.bar_drawn(layout, 0, LONGEST_BAR), timeout=10)
     desk.shot("metric-row-applied")
 
-    # The specification: 150 high, 200 deep, 12 mm birch ply (the thickness a new project has).
+    # The bins: 150 high, 200 deep, 12 mm birch ply (the thickness a new project has).
     desk.click(layout, *s.at(layout, LAYOUT_BTN_CUT_LIST))
     cut = s.window(CUTLIST_TITLE, *CUTLIST_CLIENT)
     desk.click(cut, *s.at(cut, CUTLIST_ED_BIN_HIGH))

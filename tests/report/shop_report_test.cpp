@@ -88,15 +88,7 @@ TEST_F(ShopReportPdf, HoldsTheProjectTheSpecificationAndEveryListLine) {
 TEST_F(ShopReportPdf, AMillimetreProjectPrintsInMillimetres) {
   test::TempFolder settings;
   setSettingsFolder(settings.path());
-  COM_BINREC record;
-  BlankRecord(record, LengthUnit::Millimetres);
-  record.COM_BINVALS[0][0] = 300;
-  record.COM_BINVALS[0][1] = 250.5f;
-  record.COM_BINHIGH = "150";
-  record.COM_BINDEEP = "200";
-  record.COM_BINMAT = "Birch";
-  record.COM_BATMAT = "Oak";
-  record.COM_BATTHK = "18";
+  const COM_BINREC record = test::metricRecord();
   const std::string path = project(record, "Metric wall.dat");
   const std::string labels = folder.file("labels.pdf").toStdString();
   ASSERT_EQ(run({"--pdf", pdf(), "--labels", labels, "--paper", "a4", path}), 0) << err.str();
@@ -117,7 +109,7 @@ TEST_F(ShopReportPdf, AMillimetreProjectPrintsInMillimetres) {
   const QString shown = pdfText(QString::fromStdString(pdf("inches.pdf")));
   EXPECT_NE(shown.indexOf(QStringLiteral("101.6 x 139.7")), -1);
   EXPECT_NE(shown.indexOf(QStringLiteral("152.4")), -1);        // a bin 6 wide on the wall
-  EXPECT_NE(shown.indexOf(QStringLiteral("Unit inches")), -1);  // of the specification
+  EXPECT_NE(shown.indexOf(QStringLiteral("Unit inches")), -1);  // in the table of bin sizes
   EXPECT_NE(shown.indexOf(QStringLiteral("Lists in millimetres")), -1);
   setSettingsFolder(QString());
 }
