@@ -4,24 +4,11 @@
 #include "report/cutlist_report.h"
 #include "report/shopping_list.h"
 
+#include "purchase_wall.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
-
-hm::COM_BINREC fullWall() {
-  hm::COM_BINREC record;
-  hm::BlankRecord(record);
-  record.COM_BINMAT = "Birch ply";
-  record.COM_BINTHK = "1/2";
-  record.COM_DIVMAT = "Hardboard";
-  record.COM_DIVTHK = "1/4";
-  record.COM_BATMAT = "Oak";
-  record.COM_BATTHK = "3/4";
-  for (int r = 0; r < 10; ++r) {
-    for (int c = 0; c < 10; ++c) record.COM_BINVALS[r][c] = 3.0f + 0.125f * (r * 10 + c);
-  }
-  return record;
-}
 
 hm::PurchaseSettings threeSizes() {
   hm::PurchaseSettings settings;
@@ -33,7 +20,7 @@ hm::PurchaseSettings threeSizes() {
 }
 
 void BM_CheapestPurchase100Bins(benchmark::State& state) {
-  const hm::COM_BINREC record = fullWall();
+  const hm::COM_BINREC record = purchaseWall();
   const hm::CutListReport lists = hm::computeReport(record);
   const hm::PurchaseSettings settings = threeSizes();
   for (auto _ : state) {

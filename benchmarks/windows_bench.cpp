@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "purchase_wall.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -143,17 +145,7 @@ BENCHMARK(BM_CutListCalculation100Bins)->Unit(benchmark::kMillisecond);
 // widths, three sheet sizes, three board lengths): checked, saved and shown, the shopping list
 // worked out again once the typing pauses.
 void BM_StockPricesEntry100Bins(benchmark::State& state) {
-  hm::COM_BINREC record;
-  hm::BlankRecord(record);
-  record.COM_BINMAT = "Birch ply";
-  record.COM_BINTHK = "1/2";
-  record.COM_DIVMAT = "Hardboard";
-  record.COM_DIVTHK = "1/4";
-  record.COM_BATMAT = "Oak";
-  record.COM_BATTHK = "3/4";
-  for (int r = 0; r < 10; ++r) {
-    for (int c = 0; c < 10; ++c) record.COM_BINVALS[r][c] = 3.0f + 0.125f * (r * 10 + c);
-  }
+  const hm::COM_BINREC record = purchaseWall();
   std::vector<hm::NamedCutList> lists;
   for (const hm::ReportPart& part : hm::computeReport(record).parts) {
     lists.emplace_back(part.name, part.list);

@@ -170,15 +170,7 @@ TEST_F(MillimetreReport, TheCommandShowsAProjectInEitherUnit) {
   }
 
   // A millimetre project in its own unit, and shown in inches.
-  COM_BINREC record;
-  BlankRecord(record, kMm);
-  record.COM_BINVALS[0][0] = 300;
-  record.COM_BINVALS[0][1] = 250.5f;
-  record.COM_BINHIGH = "150";
-  record.COM_BINDEEP = "200";
-  record.COM_BINMAT = "Birch";
-  record.COM_BATMAT = "Oak";
-  record.COM_BATTHK = "18";
+  const COM_BINREC record = test::metricRecord();
   const std::string metricWall = writeProject(record, "metric.dat");
   ASSERT_EQ(run({metricWall}), 0) << err.str();
   EXPECT_EQ(out.str().rfind("Sizes in millimetres\n", 0), 0u) << out.str();

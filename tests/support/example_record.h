@@ -28,6 +28,21 @@ inline COM_BINREC exampleRecord() {
   return r;
 }
 
+// A millimetre wall of two bins, 300 and 250.5 wide; 150 high, 200 deep, 12 Birch; battens of
+// 18 Oak.
+inline COM_BINREC metricRecord() {
+  COM_BINREC r;
+  BlankRecord(r, LengthUnit::Millimetres);
+  r.COM_BINVALS[0][0] = 300;
+  r.COM_BINVALS[0][1] = 250.5f;
+  r.COM_BINHIGH = "150";
+  r.COM_BINDEEP = "200";
+  r.COM_BINMAT = "Birch";
+  r.COM_BATMAT = "Oak";
+  r.COM_BATTHK = "18";
+  return r;
+}
+
 // A layout whose rows hold the given widths.
 inline BinWidths widthsOf(std::initializer_list<std::vector<float>> rows) {
   BinWidths w{};
