@@ -195,17 +195,22 @@ void addTable(ReportSection& section, const QString& title, const std::vector<Co
   std::vector<QString> names;
   for (const Column& c : columns) names.push_back(c.name);
   section.blocks.push_back(rowBlock(names, head, true));
-  // On a new page the table goes on under its title and its column names again.
+  // On a new page the table goes on under its title and its column names again: above a row of
+  // it only, so that what follows the table never starts a page under a header of its own.
   const ReportBlock title2 = heading(title + QStringLiteral(" (continued)"), 11);
   const ReportBlock header = section.blocks.back();
-  section.continued.height = title2.height + header.height;
-  section.continued.paint = [title2, header](QPainter& p, const QRectF& area) {
+  auto continued = std::make_shared<ReportBlock>();
+  continued->height = title2.height + header.height;
+  continued->paint = [title2, header](QPainter& p, const QRectF& area) {
     p.save();
     title2.paint(p, QRectF(area.topLeft(), QSizeF(area.width(), title2.height)));
     p.restore();
     header.paint(p, QRectF(area.left(), area.top() + title2.height, area.width(), header.height));
   };
-  for (const auto& row : rows) section.blocks.push_back(rowBlock(row, body, false));
+  for (const auto& row : rows) {
+    section.blocks.push_back(rowBlock(row, body, false));
+    section.blocks.back().continued = continued;
+  }
   // A short table stays whole: each row keeps with the next, the last one with nothing.
   if (rows.size() <= kRowsKeptTogether) {
     for (std::size_t i = section.blocks.size() - rows.size(); i + 1 < section.blocks.size(); ++i) {
@@ -242,7 +247,7 @@ const ListInfo* infoOf(const std::string& part) {
 }
 
 ReportSection titleSection(const ShopReport& report, double width) {
-  ReportSection s{"title", {}, {}};
+  ReportSection s{"title", {}};
   // Wrapped: a long project name goes on to the next line rather than off the page.
   const QFont font = reportFont(17, true);
   const QString text = QStringLiteral("Cutting Lists: ") + qs(report.projectName);
@@ -266,7 +271,7 @@ QString material(const std::string& thickness, const std::string& name) {
 }
 
 ReportSection specificationSection(const ShopReport& report, double width) {
-  ReportSection s{"specification", {heading(QStringLiteral("Specification"))}, {}};
+  ReportSection s{"specification", {heading(QStringLiteral("Specification"))}};
   const BinSpecs& b = report.specs;
   std::vector<std::vector<QString>> rows{
       {QStringLiteral("Bin height"), qs(std::string(trimBlanks(b.edBinHigh)))},
@@ -293,7 +298,7 @@ ReportSection specificationSection(const ShopReport& report, double width) {
 // The wall as it hangs: for each row its wall batten across the top (as long as the longest row)
 // and its bins side by side, all to one scale that fits the page width.
 ReportSection wallSection(const ShopReport& report, double width) {
-  ReportSection s{"wall", {heading(QStringLiteral("The Wall (to scale)"))}, {}};
+  ReportSection s{"wall", {heading(QStringLiteral("The Wall (to scale)"))}};
   if (report.rows.empty()) {
     s.blocks.push_back(paragraph(QStringLiteral("No bins in the layout."), width));
     return s;
@@ -373,7 +378,7 @@ ReportSection wallSection(const ShopReport& report, double width) {
 }
 
 ReportSection binsSection(const ShopReport& report, double width) {
-  ReportSection s{"bins", {heading(QStringLiteral("Bins Required"))}, {}};
+  ReportSection s{"bins", {heading(QStringLiteral("Bins Required"))}};
   if (report.lists.bins.empty()) {
     s.blocks.push_back(paragraph(QStringLiteral("None: the layout holds no bins."), width));
     return s;
@@ -392,7 +397,7 @@ ReportSection binsSection(const ShopReport& report, double width) {
 ReportSection listSection(const ReportPart& part, const ShopReport& report, double width) {
   const ListInfo* info = infoOf(part.name);
   const QString name = info ? QString::fromLatin1(info->heading) : qs(part.name);
-  ReportSection s{part.name, {heading(name)}, {}};
+  ReportSection s{part.name, {heading(name)}};
   const CutList& list = part.list;
   // The caption's second line: thickness and material, or why there is nothing to cut.
   s.blocks.push_back(paragraph(QStringLiteral("Material: ") + qs(list.detail), width, true, kGrey));
@@ -458,12 +463,11 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
                           double gap) {
   struct Item {
     const ReportBlock* block;
-    const ReportSection* section;
     bool sectionStart;
   };
   std::vector<Item> items;
   for (const ReportSection& s : sections) {
-    for (std::size_t i = 0; i < s.blocks.size(); ++i) items.push_back({&s.blocks[i], &s, i == 0});
+    for (std::size_t i = 0; i < s.blocks.size(); ++i) items.push_back({&s.blocks[i], i == 0});
   }
   ReportPageLayout pages(1);
   double y = 0;
@@ -479,11 +483,11 @@ ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pag
     if (y > 0 && y + before + need > pageHeight) {
       pages.emplace_back();
       y = 0;
-      const ReportBlock& continued = items[i].section->continued;
-      if (!items[i].sectionStart && continued.height > 0 &&
-          continued.height + items[i].block->height <= pageHeight) {
-        pages.back().push_back({&continued, 0});
-        y = continued.height;
+      const ReportBlock* continued = items[i].block->continued.get();
+      if (!items[i].sectionStart && continued && continued->height > 0 &&
+          continued->height + items[i].block->height <= pageHeight) {
+        pages.back().push_back({continued, 0});
+        y = continued->height;
       }
     } else {
       y += before;
@@ -532,7 +536,7 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
   QString title = qs(m.material) + QStringLiteral(", sheet %1 of %2").arg(n + 1).arg(count);
   if (const std::string size = sheetSizeText(m, n); !size.empty())
     title += QStringLiteral(", ") + qs(size);
-  ReportSection s{m.material + " sheet " + std::to_string(n + 1), {}, {}};
+  ReportSection s{m.material + " sheet " + std::to_string(n + 1), {}};
   s.blocks.push_back(heading(title + QStringLiteral("  \u2013  ") + qs(sheetUseText(m, n, stock)) +
                                  QStringLiteral(" used"),
                              11));
@@ -587,7 +591,7 @@ ReportSection sheetSection(const MaterialSheets& m, std::size_t n, const SheetSt
 // and the list of its parts.
 void addSheetSections(std::vector<ReportSection>& sections, const ShopReport& report,
                       double width) {
-  ReportSection s{"sheets", {heading(QStringLiteral("Sheets"))}, {}};
+  ReportSection s{"sheets", {heading(QStringLiteral("Sheets"))}};
   const CutListReport& lists = report.lists;
   if (lists.sheets.empty()) {
     s.blocks.push_back(paragraph(QStringLiteral("No parts to cut from sheets."), width));

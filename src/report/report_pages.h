@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct ReportBlock {
   std::function<void(QPainter&, const QRectF& area)> paint;
   // Kept on the page of the block that follows (headings, the header row of a table).
   bool keepWithNext = false;
+  // Put above this block when it starts a page (a table's title and column names again, over a
+  // row of the table); none when empty or 0 high.
+  std::shared_ptr<const ReportBlock> continued;
 };
 
 // One part of the report, e.g. "Fronts": its blocks in order. A new kind of content is a new
@@ -49,9 +53,6 @@ struct ReportBlock {
 struct ReportSection {
   std::string name;  // for tests and debugging; the heading, if any, is one of the blocks
   std::vector<ReportBlock> blocks;
-  // Put at the top of a page on which the section goes on ("Fronts (continued)" and the column
-  // names); none while its height is 0.
-  ReportBlock continued;
 };
 
 // Where each block goes: for every page the blocks on it, with the top of each.
@@ -64,7 +65,7 @@ using ReportPageLayout = std::vector<std::vector<PlacedBlock>>;
 // Fills pages of `pageHeight` points from top to bottom with the blocks of the sections in order.
 // A block that does not fit on what is left of a page starts the next one, together with the
 // blocks before it marked keepWithNext; a block taller than a page gets a page of its own.
-// A section that goes on over a page break starts the new page with its `continued` block.
+// A block that starts a page other than its section's first has its `continued` block above it.
 // Sections are separated by `gap` points. Always at least one page.
 ReportPageLayout paginate(const std::vector<ReportSection>& sections, double pageHeight,
                           double gap);

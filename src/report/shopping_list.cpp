@@ -242,7 +242,7 @@ void writeShoppingListJson(const Purchase& purchase, std::ostream& out) {
 
 std::optional<ReportSection> shoppingListSection(const ShopReport& report, double width) {
   if (!report.lists.purchase) return std::nullopt;
-  ReportSection section{"shopping", {}, {}};
+  ReportSection section{"shopping", {}};
   auto block = [&](const QString& text, int points, bool bold) {
     QFont font = QGuiApplication::font();
     font.setPixelSize(points);  // the painter is scaled to points

@@ -318,7 +318,9 @@ TEST(ShopReportLayout, PaginationKeepsHeadingsWithTheirFirstLine) {
   sections[0].blocks = {block(20, true), block(50), block(50)};
   sections[1].blocks = {block(20, true), block(10, true), block(30), block(30)};
   sections[2].blocks = {block(250), block(10)};
-  sections[1].continued = block(15);  // the title and column names again
+  // The title and column names again, over the table's rows.
+  const auto continued = std::make_shared<ReportBlock>(block(15));
+  sections[1].blocks[2].continued = sections[1].blocks[3].continued = continued;
   const ReportPageLayout pages = paginate(sections, 200, 5);
   ASSERT_EQ(pages.size(), 4u);
   // Page 1: the first section (120) and, after the gap, not the second one's heading alone:
@@ -329,7 +331,7 @@ TEST(ShopReportLayout, PaginationKeepsHeadingsWithTheirFirstLine) {
   // The last row of section 2 goes on to page 2 under the section's continuation; the block
   // taller than a page has one of its own.
   ASSERT_EQ(pages[1].size(), 2u);
-  EXPECT_EQ(pages[1][0].block, &sections[1].continued);
+  EXPECT_EQ(pages[1][0].block, continued.get());
   EXPECT_EQ(pages[1][1].block, &sections[1].blocks[3]);
   EXPECT_EQ(pages[1][1].top, 15);
   ASSERT_EQ(pages[2].size(), 1u);
@@ -337,6 +339,35 @@ TEST(ShopReportLayout, PaginationKeepsHeadingsWithTheirFirstLine) {
   EXPECT_EQ(pages[3][0].top, 0);
   // Nothing at all still makes one page.
   EXPECT_EQ(paginate({}, 200, 5).size(), 1u);
+}
+
+TEST(ShopReportLayout, ATablesHeaderComesBackOverItsOwnRowsOnly) {
+  // A sheet's section: its parts table, then its cuts table, then the offcuts line.
+  const auto row = [](double height, const std::shared_ptr<const ReportBlock>& continued) {
+    ReportBlock b;
+    b.height = height;
+    b.continued = continued;
+    return b;
+  };
+  const auto parts = std::make_shared<ReportBlock>(row(15, nullptr));
+  const auto cuts = std::make_shared<ReportBlock>(row(15, nullptr));
+  std::vector<ReportSection> sections(1);
+  ReportBlock header = row(10, nullptr);
+  header.keepWithNext = true;
+  sections[0].blocks = {header,          row(40, parts), row(40, parts), header,
+                        row(30, cuts),   row(30, cuts),  row(30, cuts),  row(30, cuts),
+                        row(40, nullptr), row(40, nullptr)};
+  const ReportPageLayout pages = paginate(sections, 100, 5);
+  ASSERT_EQ(pages.size(), 4u);
+  // The cuts table starts a page with its own header, not the parts table's.
+  EXPECT_EQ(pages[1][0].block, &sections[0].blocks[3]);
+  // Its last row goes on under its title and column names again.
+  EXPECT_EQ(pages[2][0].block, cuts.get());
+  EXPECT_EQ(pages[2][1].block, &sections[0].blocks[7]);
+  // The line after the table starts a page alone.
+  ASSERT_EQ(pages[3].size(), 1u);
+  EXPECT_EQ(pages[3][0].block, &sections[0].blocks[9]);
+  EXPECT_EQ(pages[3][0].top, 0);
 }
 
 }  // namespace
