@@ -322,11 +322,8 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs) {
   return computeReport(record, specs, sheetStock(defaultSheetSettings(specs.unit)));
 }
 
-namespace {
-
-// The lists of the record; the bin parts (the first five) are for the sheets.
-CutListReport reportLists(const COM_BINREC& record, const BinSpecs& specs,
-                          const SheetStock& stock) {
+CutListReport computeLists(const COM_BINREC& record, const BinSpecs& specs,
+                           const SheetStock& stock) {
   CutListReport report;
   report.unit = specs.unit;
   report.bins = ShowBins(record.COM_BINVALS, specs.unit);
@@ -343,11 +340,9 @@ CutListReport reportLists(const COM_BINREC& record, const BinSpecs& specs,
   return report;
 }
 
-}  // namespace
-
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const GrainRules& grain) {
-  CutListReport report = reportLists(record, specs, stock);
+  CutListReport report = computeLists(record, specs, stock);
   std::vector<NamedCutList> binParts;
   for (std::size_t i = 0; i < 5; ++i)
     binParts.emplace_back(report.parts[i].name, report.parts[i].list);
@@ -357,7 +352,7 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
 
 CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
                             const SheetStock& stock, const PurchaseSettings& purchase) {
-  return withPurchase(reportLists(record, specs, stock), purchase);
+  return withPurchase(computeLists(record, specs, stock), purchase);
 }
 
 CutListReport withPurchase(CutListReport report, const PurchaseSettings& purchase) {
@@ -367,9 +362,7 @@ CutListReport withPurchase(CutListReport report, const PurchaseSettings& purchas
   return report;
 }
 
-CutListReport reportIn(const CutListReport& report, LengthUnit unit, const SheetStock& stock,
-                       const GrainRules& grain) {
-  if (report.unit == unit) return report;
+CutListReport listsIn(const CutListReport& report, LengthUnit unit, const SheetStock& stock) {
   CutListReport shown;
   shown.unit = unit;
   shown.stock = stock;
@@ -377,6 +370,13 @@ CutListReport reportIn(const CutListReport& report, LengthUnit unit, const Sheet
   for (const ReportPart& part : report.parts) {
     shown.parts.push_back({part.name, convertCutList(part.list, report.unit, unit)});
   }
+  return shown;
+}
+
+CutListReport reportIn(const CutListReport& report, LengthUnit unit, const SheetStock& stock,
+                       const GrainRules& grain) {
+  if (report.unit == unit) return report;
+  CutListReport shown = listsIn(report, unit, stock);
   std::vector<NamedCutList> binParts;
   for (std::size_t i = 0; i < 5 && i < shown.parts.size(); ++i)
     binParts.emplace_back(shown.parts[i].name, shown.parts[i].list);
@@ -640,7 +640,8 @@ int runCutListCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else {
       // The lists in the project's own unit, then every size in the unit asked for, bought there.
       report.lists = withPurchase(
-          reportIn(computeReport(record, specs), unit, sheetStock(sheets), purchase.grain),
+          listsIn(computeLists(record, specs, sheetStock(defaultSheetSettings(specs.unit))), unit,
+                  sheetStock(sheets)),
           purchase);
     }
   } catch (const IoError& e) {

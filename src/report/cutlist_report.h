@@ -48,6 +48,13 @@ CutListReport computeReport(const COM_BINREC& record, const BinSpecs& specs,
 // trim of its stock), and its sheets laid out as bought.
 CutListReport withPurchase(CutListReport report, const PurchaseSettings& purchase);
 
+// The lists of the record as computeReport gives them, with `stock` but nothing laid out yet.
+CutListReport computeLists(const COM_BINREC& record, const BinSpecs& specs,
+                           const SheetStock& stock);
+
+// The bins and lists of `report` (not its sheets) shown in `unit`, with `stock` (in `unit`).
+CutListReport listsIn(const CutListReport& report, LengthUnit unit, const SheetStock& stock);
+
 // The report shown in `unit`: the bins and every list with its sizes (and the thickness of its
 // caption) to the nearest step of `unit`, the bin parts laid out again on `stock` (in `unit`).
 // The report itself when it is in `unit` already. Any purchase is left out: it is planned anew.

@@ -93,7 +93,7 @@ ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
   CutListReport lists =
       unit == specs.unit
           ? computeReport(record, specs, stock, grain)
-          : reportIn(computeReport(record, specs, sheetStock(defaultSheetSettings(specs.unit)), grain),
+          : reportIn(computeLists(record, specs, sheetStock(defaultSheetSettings(specs.unit))),
                      unit, stock, grain);
   return shopReportOf(std::move(lists), record, specs, projectName, dateText, versionText, unit);
 }
@@ -106,8 +106,10 @@ ShopReport gatherShopReport(const COM_BINREC& record, const BinSpecs& specs,
   CutListReport lists =
       unit == specs.unit
           ? computeReport(record, specs, stock, purchase)
-          : withPurchase(reportIn(computeReport(record, specs), unit, stock, purchase.grain),
-                         purchase);
+          : withPurchase(
+                listsIn(computeLists(record, specs, sheetStock(defaultSheetSettings(specs.unit))),
+                        unit, stock),
+                purchase);
   return shopReportOf(std::move(lists), record, specs, projectName, dateText, versionText, unit);
 }
 
