@@ -3,6 +3,7 @@
 // edit's normal form, and the conversions between the units. From 520 bytes on, the input is also
 // a project record, computed as a millimetre project and converted to the other unit and back.
 #include "core/project_record.h"
+#include "fuzz_lists.h"
 #include "fuzz_support.h"
 #include "measure/length.h"
 #include "measure/tape.h"
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,14 +88,6 @@ void checkInchSteps(std::string_view text) {
   }
 }
 
-void list(const std::function<void()>& compute) {
-  try {
-    compute();
-  } catch (const ConversionError&) {
-  } catch (const ArithmeticError&) {
-  }
-}
-
 // Any record, computed as a millimetre project: the bins count every cell of a tenth or more once,
 // sorted by size, and no list does anything but succeed or name a field.
 void checkProject(COM_BINREC record) {
@@ -118,16 +110,9 @@ void checkProject(COM_BINREC record) {
 
   const BinSpecs specs = ShowSpecs(record);
   EditsPass(specs);
-  list([&] { partSizesPass(specs, bins); });
-  list([&] { ShowSides(specs, bins); });
-  list([&] { ShowFronts(specs, bins); });
-  list([&] { ShowBacks(specs, bins); });
-  list([&] { ShowBases(specs, bins); });
-  list([&] { ShowDividers(specs, bins); });
-  list([&] { ShowBatM(specs, bins); });
-  list([&] { ShowBatW(specs, record); });
-  list([&] { ShowBatB(specs, bins); });
-  list([&] {
+  fuzz::list([&] { partSizesPass(specs, bins); });
+  fuzz::everyList(specs, bins, record);
+  fuzz::list([&] {
     convertCutLists({ShowSides(specs, bins), ShowBacks(specs, bins)}, kMm, kIn);
   });
 

@@ -3,6 +3,7 @@
 // the entry texts of the layout. Bytes past the record stand for the edits' texts, which may be
 // longer than the record keeps: up to eight lines, in the order of the edits.
 #include "core/project_record.h"
+#include "fuzz_lists.h"
 #include "fuzz_support.h"
 #include "layout/row_bars.h"
 #include "measure/tape.h"
@@ -16,7 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,15 +29,6 @@ using namespace hm;
 
 constexpr std::size_t kTextOffsets[] = {400, 421, 432, 443, 454, 475, 486, 507};
 constexpr std::size_t kTextRooms[] = {20, 10, 10, 10, 20, 10, 20, 10};
-
-// Runs one list; a text that is not a number is the user's to fix, anything else is a finding.
-void list(const std::function<void()>& compute) {
-  try {
-    compute();
-  } catch (const ConversionError&) {
-  } catch (const ArithmeticError&) {
-  }
-}
 
 // Every width and every text survives a write after a read; only the bytes after each text and
 // the last two bytes, which carry nothing, may change.
@@ -244,16 +235,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::string_view(reinterpret_cast<const char*>(data) + bytes.size(), size - 520));
   }
   EditsPass(specs);
-  list([&] { ShowSides(specs, bins); });
-  list([&] { ShowFronts(specs, bins); });
-  list([&] { ShowBacks(specs, bins); });
-  list([&] { ShowBases(specs, bins); });
-  list([&] { ShowDividers(specs, bins); });
-  list([&] { ShowBatM(specs, bins); });
-  list([&] { ShowBatW(specs, record); });
-  list([&] { ShowBatB(specs, bins); });
+  fuzz::everyList(specs, bins, record);
   battenBoards(bins);
-  list([&] { checkReport(computeReport(record)); });
+  fuzz::list([&] { checkReport(computeReport(record)); });
 
   // What the window stores after the user's edits: the longer texts are cut to fit.
   COM_BINREC edited = record;
