@@ -504,7 +504,7 @@ BoardPlan fewestBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
 }
 
 BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
-                             const std::vector<BoardSize>& sizes) {
+                             const std::vector<BoardSize>& sizes, std::size_t steps) {
   if (sizes.empty()) throw std::invalid_argument("no board length offered");
   std::int64_t longest = 0;
   for (const BoardSize& s : sizes) {
@@ -537,10 +537,11 @@ BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
         std::any_of(pieces.begin(), pieces.end(), [&](std::int64_t p) { return p > sizes[s].length; })) {
       continue;
     }
-    const BoardCount count = countBoards(pieces, sizes[s].length);
+    const BoardCount count = countBoards(pieces, sizes[s].length, steps);
     BoardPurchase p;
     p.boards = count.plan;
     p.proven = count.proven;
+    p.lowerBound = count.lowerBound;
     for (const auto& contents : p.boards) {
       std::int64_t used = 0;
       for (const std::size_t i : contents) used += pieces[i];
@@ -553,9 +554,9 @@ BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
       any = true;
     }
   }
-  // However the lengths mix, no plan has fewer boards than the longest length needs.
-  best.lowerBound = boardLowerBound(pieces, longest);
   if (sizes.size() > 1) {
+    // However the lengths mix, no plan has fewer boards than the longest length needs.
+    best.lowerBound = boardLowerBound(pieces, longest);
     // With several lengths the count alone proves nothing: only the cost of the pieces' summed
     // length at the lowest price per unit of length does.
     std::int64_t total = 0;

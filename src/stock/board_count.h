@@ -55,10 +55,11 @@ struct BoardPurchase {
   std::int64_t cost = 0;
 };
 
-// The cheapest set of boards among the lengths offered that cuts every piece. Throws
-// std::invalid_argument for no sizes, a length not above 0, a price below -1, or a piece that no
-// length holds.
+// The cheapest set of boards among the lengths offered that cuts every piece, each length's count
+// within `steps`. Throws std::invalid_argument for no sizes, a length not above 0, a price below
+// -1, or a piece that no length holds.
 BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
-                             const std::vector<BoardSize>& sizes);
+                             const std::vector<BoardSize>& sizes,
+                             std::size_t steps = kBoardSearchSteps);
 
 }  // namespace hm
