@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -259,6 +261,103 @@ Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vecto
   return result;
 }
 
+// The most board units a least-room filling works over: beyond that the lengths have no common
+// step worth counting in (and the plan is left to the other ways).
+constexpr std::int64_t kMostFillingUnits = std::int64_t{1} << 20;
+// Work of the least-room fillings, in 64-bit words, per step of the exact search's budget (a step
+// there looks at a filling and its bound, some dozens of words' worth), and for the first quick
+// try: about one pass over a wall of a hundred bins.
+constexpr std::size_t kFillingWordsPerStep = 16;
+constexpr std::size_t kQuickFillingWords = std::size_t{1} << 15;
+
+// Boards filled one at a time, each with the longest piece left and those of the others that
+// leave the least room beside it (a subset sum over every piece left, exact in whole steps of
+// the lengths' common divisor), as long as the room left over stays within what `target` boards
+// allow (Gupta & Ho's minimum bin slack, aimed at a number of boards). Among the fillings of the
+// same length the order the pieces are offered in decides; tries after the first offer them in
+// shuffled orders. Returns a plan of at most `target` boards, or none once `words` (of 64 bits, the
+// work of the subset sums) run out.
+std::optional<BoardPlan> leastRoomPlan(const std::vector<std::int64_t>& pieces, std::int64_t board,
+                                       std::size_t target, std::size_t words) {
+  std::int64_t step = board;
+  Wide total = 0;
+  for (const std::int64_t p : pieces) {
+    step = std::gcd(step, p);
+    total += p;
+  }
+  const std::int64_t units = board / step;
+  if (units > kMostFillingUnits || Wide{board} * target < total) return std::nullopt;
+  const std::size_t n = pieces.size();
+  std::vector<std::int64_t> length(n);
+  for (std::size_t i = 0; i < n; ++i) length[i] = pieces[i] / step;
+  const std::vector<std::size_t> longest = longestFirst(pieces);
+  const std::size_t wordCount = static_cast<std::size_t>(units / 64 + 1);
+  std::vector<std::uint64_t> reach(wordCount), shifted(wordCount);
+  std::vector<std::size_t> who(static_cast<std::size_t>(units) + 1);
+  std::vector<std::size_t> offer = longest;
+  std::mt19937 random(2112);
+  std::size_t spent = 0;
+  for (int attempt = 0; spent < words; ++attempt) {
+    if (attempt > 0) std::shuffle(offer.begin(), offer.end(), random);
+    std::vector<char> used(n, 0);
+    std::int64_t room = static_cast<std::int64_t>(Wide{units} * target - total / step);
+    BoardPlan plan;
+    std::size_t next = 0;  // in `longest`: the longest piece not yet on a board
+    while (true) {
+      while (next < n && used[longest[next]]) ++next;
+      if (next == n) return plan;
+      if (plan.size() == target) break;
+      const std::size_t seed = longest[next];
+      used[seed] = 1;
+      const std::int64_t cap = units - length[seed];
+      const std::size_t capWords = static_cast<std::size_t>(cap / 64 + 1);
+      std::fill(reach.begin(), reach.begin() + static_cast<std::ptrdiff_t>(capWords), 0);
+      reach[0] = 1;
+      const std::uint64_t lastMask =
+          cap % 64 == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (cap % 64 + 1)) - 1;
+      for (const std::size_t i : offer) {
+        if (used[i] || length[i] > cap) continue;
+        if (spent > words) return std::nullopt;
+        // reach | reach << length[i], the sums first reached now remembered by this piece.
+        const auto by = static_cast<std::size_t>(length[i]);
+        const std::size_t whole = by / 64, bits = by % 64;
+        for (std::size_t w = 0; w < capWords; ++w) {
+          std::uint64_t v = 0;
+          if (w >= whole) {
+            v = reach[w - whole] << bits;
+            if (bits != 0 && w > whole) v |= reach[w - whole - 1] >> (64 - bits);
+          }
+          shifted[w] = v;
+        }
+        shifted[capWords - 1] &= lastMask;
+        spent += capWords;
+        for (std::size_t w = 0; w < capWords; ++w) {
+          std::uint64_t fresh = shifted[w] & ~reach[w];
+          reach[w] |= fresh;
+          while (fresh != 0) {
+            const auto bit = static_cast<std::size_t>(__builtin_ctzll(fresh));
+            who[w * 64 + bit] = i;
+            fresh &= fresh - 1;
+          }
+        }
+        if ((reach[capWords - 1] >> (cap % 64)) & 1) break;  // the board is full
+      }
+      std::int64_t sum = cap;
+      while (!((reach[static_cast<std::size_t>(sum / 64)] >> (sum % 64)) & 1)) --sum;
+      room -= cap - sum;
+      if (room < 0) break;  // more waste than the target allows
+      plan.push_back({seed});
+      for (std::int64_t at = sum; at > 0;) {
+        const std::size_t i = who[static_cast<std::size_t>(at)];
+        used[i] = 1;
+        plan.back().push_back(i);
+        at -= length[i];
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // Depth-first search over the contents of one board at a time (bin completion): the next board
 // always holds the longest piece left, only maximal fillings are tried (no piece left would still
 // fit), the least waste first, and never more waste than the target leaves. States that cannot
@@ -410,6 +509,13 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
   }
   result.lowerBound = boardLowerBound(pieces, board);
   if (result.plan.size() <= result.lowerBound) return result;
+  // Least-room boards aimed at the bound: with many different lengths they nearly always reach
+  // it, where first fit is a board or two above.
+  if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound,
+                                 std::min(kQuickFillingWords, steps * kFillingWordsPerStep))) {
+    result.plan = std::move(*aimed);
+    return result;
+  }
 
   // Group the pieces by length, longest first, for the search over counts.
   const std::vector<std::size_t> order = longestFirst(pieces);
@@ -474,6 +580,11 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
         if (result.plan.size() <= result.lowerBound) return result;
       }
     }
+  }
+
+  if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound, steps * kFillingWordsPerStep)) {
+    result.plan = std::move(*aimed);
+    return result;
   }
 
   // Aimed at the bound: when no plan has that many boards, the bound rises by one. The search
