@@ -269,6 +269,8 @@ constexpr std::int64_t kMostFillingUnits = std::int64_t{1} << 20;
 // try: about one pass over a wall of a hundred bins.
 constexpr std::size_t kFillingWordsPerStep = 16;
 constexpr std::size_t kQuickFillingWords = std::size_t{1} << 15;
+// Up to this many different lengths the relaxation comes before the least-room boards.
+constexpr std::size_t kFewLengths = 12;
 
 // Boards filled one at a time, each with the longest piece left and those of the others that
 // leave the least room beside it (a subset sum over every piece left, exact in whole steps of
@@ -509,14 +511,6 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
   }
   result.lowerBound = boardLowerBound(pieces, board);
   if (result.plan.size() <= result.lowerBound) return result;
-  // Least-room boards aimed at the bound: with many different lengths they nearly always reach
-  // it, where first fit is a board or two above.
-  if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound,
-                                 std::min(kQuickFillingWords, steps * kFillingWordsPerStep))) {
-    result.plan = std::move(*aimed);
-    return result;
-  }
-
   // Group the pieces by length, longest first, for the search over counts.
   const std::vector<std::size_t> order = longestFirst(pieces);
   std::vector<std::int64_t> lengths;
@@ -530,6 +524,17 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     }
     ++counts.back();
     members.back().push_back(i);
+  }
+
+  // Least-room boards aimed at the bound: with many different lengths they nearly always reach
+  // it, where first fit is a board or two above, and cost less than the relaxation. A few lengths
+  // are left to the relaxation, whose plan settles them.
+  if (lengths.size() > kFewLengths) {
+    if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound,
+                                   std::min(kQuickFillingWords, steps * kFillingWordsPerStep))) {
+      result.plan = std::move(*aimed);
+      return result;
+    }
   }
 
   const Relaxation relaxed = relax ? relaxation(lengths, counts, board) : Relaxation{};
@@ -582,9 +587,13 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     }
   }
 
-  if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound, steps * kFillingWordsPerStep)) {
-    result.plan = std::move(*aimed);
-    return result;
+  // The same, with more tries, aimed at the relaxation's bound; a few lengths are left to the
+  // search, which settles them faster.
+  if (lengths.size() > kFewLengths) {
+    if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound, steps * kFillingWordsPerStep)) {
+      result.plan = std::move(*aimed);
+      return result;
+    }
   }
 
   // Aimed at the bound: when no plan has that many boards, the bound rises by one. The search
