@@ -97,9 +97,68 @@ std::size_t lowerBoundOf(const std::vector<std::int64_t>& lengths, const std::ve
 // The most boards' worth of value that one board holds: the largest sum of values[t] over pieces
 // fitting the board, at most counts[t] of type t (a knapsack by branch and bound). Values are
 // whole numbers; when the search runs past its steps the answer is an upper bound instead.
+// The most units of a board a dynamic programme over its length looks at, in whole steps of the
+// lengths' common divisor; beyond, the search by branch and bound below.
+constexpr std::int64_t kMostKnapsackUnits = std::int64_t{1} << 13;
+constexpr std::size_t kMostKnapsackCells = std::size_t{1} << 21;
+
+// mostValue by a table over the board's length: exact, in time of the length times the pieces
+// (each count split in powers of two). None where the table would be too large.
+std::optional<std::int64_t> mostValueByLength(const std::vector<std::int64_t>& lengths,
+                                              const std::vector<int>& counts,
+                                              const std::vector<std::int64_t>& values,
+                                              std::int64_t board, std::vector<int>* pattern) {
+  std::int64_t step = board;
+  for (std::size_t t = 0; t < lengths.size(); ++t) {
+    if (counts[t] > 0 && values[t] > 0) step = std::gcd(step, lengths[t]);
+  }
+  const std::int64_t units = board / step;
+  if (units > kMostKnapsackUnits) return std::nullopt;
+  struct Lot {
+    std::size_t type;
+    int pieces;
+    std::int64_t units, value;
+  };
+  std::vector<Lot> lots;
+  for (std::size_t t = 0; t < lengths.size(); ++t) {
+    if (counts[t] <= 0 || values[t] <= 0 || lengths[t] > board) continue;
+    int left = static_cast<int>(std::min<std::int64_t>(counts[t], board / lengths[t]));
+    for (int k = 1; left > 0; k *= 2) {
+      const int n = std::min(k, left);
+      lots.push_back(Lot{t, n, n * (lengths[t] / step), n * values[t]});
+      left -= n;
+    }
+  }
+  const auto width = static_cast<std::size_t>(units) + 1;
+  if (lots.size() * width > kMostKnapsackCells) return std::nullopt;
+  std::vector<std::int64_t> best(width, 0);
+  std::vector<char> took(lots.size() * width, 0);
+  for (std::size_t l = 0; l < lots.size(); ++l) {
+    const auto w = static_cast<std::size_t>(lots[l].units);
+    for (std::size_t c = width; c-- > w;) {
+      if (best[c - w] + lots[l].value > best[c]) {
+        best[c] = best[c - w] + lots[l].value;
+        took[l * width + c] = 1;
+      }
+    }
+  }
+  if (pattern) {
+    pattern->assign(lengths.size(), 0);
+    std::size_t c = width - 1;
+    for (std::size_t l = lots.size(); l-- > 0;) {
+      if (took[l * width + c]) {
+        (*pattern)[lots[l].type] += lots[l].pieces;
+        c -= static_cast<std::size_t>(lots[l].units);
+      }
+    }
+  }
+  return best[width - 1];
+}
+
 std::int64_t mostValue(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
                        const std::vector<std::int64_t>& values, std::int64_t board,
                        std::vector<int>* pattern) {
+  if (const auto exact = mostValueByLength(lengths, counts, values, board, pattern)) return *exact;
   std::vector<std::size_t> order;
   for (std::size_t t = 0; t < lengths.size(); ++t) {
     if (counts[t] > 0 && values[t] > 0) order.push_back(t);

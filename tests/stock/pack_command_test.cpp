@@ -212,12 +212,12 @@ TEST(PackCommand, CountsTheCheapestBoardsForThePieces) {
       << mixed;
 }
 
-// Pieces whose optimum (7 boards) is above every bound the count has (6), so that only its
-// search can prove it.
+// Pieces that fill three boards of 37 with 2 over in all (24 + 12, 18 + 11 + 8, 17 + 10 + 9):
+// first and best fit take four, and only a search finds the three.
 constexpr const char* kUnprovenInstance =
-    "board 36\n"
-    "piece 11 3\npiece 9 2\npiece 24 1\npiece 10 1\npiece 15 1\npiece 22 1\npiece 23 1\n"
-    "piece 17 1\npiece 8 1\npiece 20 1\npiece 21 1\n";
+    "board 37\n"
+    "piece 24 1\npiece 18 1\npiece 17 1\npiece 12 1\npiece 11 1\npiece 10 1\npiece 9 1\n"
+    "piece 8 1\n";
 
 TEST(PackCommand, AnUnprovenBoardCountSaysSo) {
   // A count whose search has no time at all cannot show that fewer boards fail; the output then
