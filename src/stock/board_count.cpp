@@ -1,6 +1,7 @@
 #include "board_count.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -94,9 +95,6 @@ std::size_t lowerBoundOf(const std::vector<std::int64_t>& lengths, const std::ve
   return best;
 }
 
-// The most boards' worth of value that one board holds: the largest sum of values[t] over pieces
-// fitting the board, at most counts[t] of type t (a knapsack by branch and bound). Values are
-// whole numbers; when the search runs past its steps the answer is an upper bound instead.
 // The most units of a board a dynamic programme over its length looks at, in whole steps of the
 // lengths' common divisor; beyond, the search by branch and bound below.
 constexpr std::int64_t kMostKnapsackUnits = std::int64_t{1} << 13;
@@ -107,7 +105,8 @@ constexpr std::size_t kMostKnapsackCells = std::size_t{1} << 21;
 std::optional<std::int64_t> mostValueByLength(const std::vector<std::int64_t>& lengths,
                                               const std::vector<int>& counts,
                                               const std::vector<std::int64_t>& values,
-                                              std::int64_t board, std::vector<int>* pattern) {
+                                              std::int64_t board, std::vector<int>* pattern,
+                                              std::size_t* work) {
   std::int64_t step = board;
   for (std::size_t t = 0; t < lengths.size(); ++t) {
     if (counts[t] > 0 && values[t] > 0) step = std::gcd(step, lengths[t]);
@@ -131,6 +130,7 @@ std::optional<std::int64_t> mostValueByLength(const std::vector<std::int64_t>& l
   }
   const auto width = static_cast<std::size_t>(units) + 1;
   if (lots.size() * width > kMostKnapsackCells) return std::nullopt;
+  if (work) *work += lots.size() * width;
   std::vector<std::int64_t> best(width, 0);
   std::vector<char> took(lots.size() * width, 0);
   for (std::size_t l = 0; l < lots.size(); ++l) {
@@ -155,10 +155,17 @@ std::optional<std::int64_t> mostValueByLength(const std::vector<std::int64_t>& l
   return best[width - 1];
 }
 
+// The most boards' worth of value that one board holds: the largest sum of values[t] over pieces
+// fitting the board, at most counts[t] of type t (a knapsack: by a table over
+// the length where that is small, else by branch and bound). Values are
+// whole numbers; when the search runs past its steps the answer is an upper bound instead.
+// `work` grows by the table's cells or the search's steps.
 std::int64_t mostValue(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
                        const std::vector<std::int64_t>& values, std::int64_t board,
-                       std::vector<int>* pattern) {
-  if (const auto exact = mostValueByLength(lengths, counts, values, board, pattern)) return *exact;
+                       std::vector<int>* pattern, std::size_t* work = nullptr) {
+  if (const auto exact = mostValueByLength(lengths, counts, values, board, pattern, work)) {
+    return *exact;
+  }
   std::vector<std::size_t> order;
   for (std::size_t t = 0; t < lengths.size(); ++t) {
     if (counts[t] > 0 && values[t] > 0) order.push_back(t);
@@ -208,109 +215,105 @@ std::int64_t mostValue(const std::vector<std::int64_t>& lengths, const std::vect
     taking[t] = 0;
   };
   go(0, board, 0);
+  if (work) *work += steps * lengths.size();
   if (!complete) best = std::max<std::int64_t>(best, static_cast<std::int64_t>(ceiling(0, board)));
   return best;
 }
 
-// The linear relaxation rounded up (Gilmore & Gomory): weights y per length with no board holding
-// more than 1 in weight; the pieces' total weight is then a bound. Found by column generation over
-// the dual, a small simplex in floating point that only proposes the weights; the bound itself is
-// taken in whole numbers, the weights scaled and the best board's weight found exactly, so that
-// rounding can never make it too high.
+// The linear relaxation rounded up (Gilmore & Gomory): as few boards as fractions of boards,
+// each cut to a filling, could hold the pieces with. Found by column generation, a revised simplex
+// in floating point whose fillings are the columns and whose prices (the weights y per length)
+// ask the board's most valuable filling whether it lowers the count. The bound itself is taken in
+// whole numbers: no board holds more than the best filling's weight, so the pieces' total weight
+// over it is a bound whatever the weights, and rounding can never make it too high.
 struct Relaxation {
   std::size_t bound = 0;
   std::vector<std::vector<int>> patterns;  // the boards of the relaxed plan
   std::vector<double> uses;                // how many of each, fractions allowed
 };
 
+// Beyond this many lengths the simplex's table (lengths squared) costs more than it proves.
+constexpr std::size_t kMostRelaxedLengths = 128;
+constexpr int kMostRelaxationRounds = 2000;
+// The relaxation's work, in knapsack cells, per step of the count's budget, and at most (some
+// milliseconds).
+constexpr std::size_t kRelaxationCellsPerStep = 256;
+constexpr std::size_t kMostRelaxationCells = std::size_t{1} << 24;
+
+// `work` bounds the knapsacks' cells and steps: past it the weights found so far give the bound.
 Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
-                      std::int64_t board) {
+                      std::int64_t board, std::size_t work) {
   const std::size_t m = lengths.size();
   Relaxation result;
-  if (m == 0 || m > 64) return result;
-  // Dual: max sum counts[i] y[i] s.t. sum pattern[i] y[i] <= 1 for each pattern, y >= 0.
-  std::vector<std::vector<double>> rows;
+  if (m == 0 || m > kMostRelaxedLengths) return result;
+  // The basis: a filling per length, starting with boards of one length each.
+  std::vector<std::vector<int>> columns(m, std::vector<int>(m, 0));
+  std::vector<std::vector<double>> inverse(m, std::vector<double>(m, 0.0));
+  std::vector<double> x(m);
   for (std::size_t t = 0; t < m; ++t) {
-    std::vector<double> row(m, 0.0);
-    row[t] = static_cast<double>(std::min<std::int64_t>(counts[t], board / lengths[t]));
-    rows.push_back(row);
+    const int k = static_cast<int>(std::min<std::int64_t>(counts[t], board / lengths[t]));
+    columns[t][t] = k;
+    inverse[t][t] = 1.0 / k;
+    x[t] = static_cast<double>(counts[t]) / k;
   }
-  std::vector<double> y(m, 0.0);
-  for (int round = 0; round < 25; ++round) {
-    // Tableau: the rows, their slacks, right-hand side 1.
-    const std::size_t r = rows.size(), cols = m + r;
-    std::vector<std::vector<double>> tab(r + 1, std::vector<double>(cols + 1, 0.0));
-    std::vector<std::size_t> basis(r);
-    for (std::size_t i = 0; i < r; ++i) {
-      for (std::size_t j = 0; j < m; ++j) tab[i][j] = rows[i][j];
-      tab[i][m + i] = 1.0;
-      tab[i][cols] = 1.0;
-      basis[i] = m + i;
+  std::vector<double> y(m), u(m);
+  std::vector<std::int64_t> scaled(m);
+  std::vector<int> pattern;
+  std::size_t spent = 0;
+  for (int round = 0; round < kMostRelaxationRounds && (round == 0 || spent < work); ++round) {
+    // The prices: every basis column costs one board.
+    for (std::size_t j = 0; j < m; ++j) {
+      double v = 0;
+      for (std::size_t i = 0; i < m; ++i) v += inverse[i][j];
+      y[j] = v;
     }
-    for (std::size_t j = 0; j < m; ++j) tab[r][j] = -static_cast<double>(counts[j]);
-    for (int pivots = 0; pivots < 5000; ++pivots) {
-      // The most negative reduced cost (Dantzig), falling back to the first (Bland) after many
-      // pivots, so that a degenerate cycle cannot last.
-      std::size_t enter = cols;
-      for (std::size_t j = 0; j < cols; ++j) {
-        if (tab[r][j] < -1e-9 && (enter == cols || tab[r][j] < tab[r][enter])) {
-          enter = j;
-          if (pivots > 1000) break;
-        }
-      }
-      if (enter == cols) break;
-      std::size_t leave = r;
-      double ratio = 0;
-      for (std::size_t i = 0; i < r; ++i) {
-        if (tab[i][enter] > 1e-12) {
-          const double q = tab[i][cols] / tab[i][enter];
-          if (leave == r || q < ratio - 1e-12 || (q < ratio + 1e-12 && basis[i] < basis[leave])) {
-            leave = i;
-            ratio = q;
-          }
-        }
-      }
-      if (leave == r) break;  // cannot happen: every weight is capped by its own row
-      const double pivot = tab[leave][enter];
-      for (double& v : tab[leave]) v /= pivot;
-      for (std::size_t i = 0; i <= r; ++i) {
-        if (i == leave || tab[i][enter] == 0.0) continue;
-        const double f = tab[i][enter];
-        for (std::size_t j = 0; j <= cols; ++j) tab[i][j] -= f * tab[leave][j];
-      }
-      basis[leave] = enter;
+    for (std::size_t t = 0; t < m; ++t) {
+      scaled[t] = y[t] > 0 ? static_cast<std::int64_t>(std::min(y[t], 1.0) * 1e9) : 0;
     }
-    std::fill(y.begin(), y.end(), 0.0);
-    // Kept within [0, 1] (no weight is above a board's), NaN from a degenerate pivot as 0.
-    auto unit = [](double v) { return v >= 0.0 ? std::min(v, 1.0) : 0.0; };
-    for (std::size_t i = 0; i < r; ++i) {
-      if (basis[i] < m) y[basis[i]] = unit(tab[i][cols]);
-    }
-    // The relaxed plan is the dual of these weights: the slacks' reduced costs.
-    result.uses.assign(r, 0.0);
-    for (std::size_t i = 0; i < r; ++i) {
-      const double use = tab[r][m + i];
-      result.uses[i] = use >= 0.0 ? std::min(use, 1e9) : 0.0;
-    }
-    // Pricing: the board with the most weight; a new row when it holds more than 1.
-    std::vector<std::int64_t> scaled(m);
-    for (std::size_t t = 0; t < m; ++t) scaled[t] = static_cast<std::int64_t>(y[t] * 1e9);
-    std::vector<int> pattern;
-    const std::int64_t most = mostValue(lengths, counts, scaled, board, &pattern);
+    const std::int64_t most = mostValue(lengths, counts, scaled, board, &pattern, &spent);
     if (most <= 1000000000LL + 1000 || pattern.empty()) break;
-    std::vector<double> row(m);
-    for (std::size_t t = 0; t < m; ++t) row[t] = pattern[t];
-    rows.push_back(row);
+    // The entering filling in the basis's terms, and the column it replaces (the least ratio,
+    // the first of equals, so that a degenerate step cannot cycle for long).
+    for (std::size_t i = 0; i < m; ++i) {
+      double v = 0;
+      for (std::size_t t = 0; t < m; ++t) {
+        if (pattern[t] != 0) v += inverse[i][t] * pattern[t];
+      }
+      u[i] = v;
+    }
+    std::size_t leave = m;
+    double ratio = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+      if (u[i] > 1e-9) {
+        const double q = std::max(x[i], 0.0) / u[i];
+        if (leave == m || q < ratio - 1e-12) {
+          leave = i;
+          ratio = q;
+        }
+      }
+    }
+    if (leave == m) break;  // cannot happen: the pieces bound every filling
+    const double pivot = u[leave];
+    for (double& v : inverse[leave]) v /= pivot;
+    for (std::size_t i = 0; i < m; ++i) {
+      if (i == leave || u[i] == 0.0) continue;
+      x[i] -= ratio * u[i];
+      const double f = u[i];
+      for (std::size_t j = 0; j < m; ++j) inverse[i][j] -= f * inverse[leave][j];
+    }
+    x[leave] = ratio;
+    columns[leave] = pattern;
   }
-  for (std::size_t i = 0; i < result.uses.size(); ++i) {
-    std::vector<int> pattern(m);
-    for (std::size_t t = 0; t < m; ++t) pattern[t] = static_cast<int>(rows[i][t]);
-    result.patterns.push_back(pattern);
+  for (std::size_t i = 0; i < m; ++i) {
+    result.patterns.push_back(columns[i]);
+    result.uses.push_back(std::isfinite(x[i]) && x[i] > 0 ? std::min(x[i], 1e9) : 0.0);
   }
   // The bound in whole numbers.
   std::vector<std::int64_t> weights(m);
   for (std::size_t t = 0; t < m; ++t) {
-    weights[t] = static_cast<std::int64_t>(y[t] * (1 << 20));
+    weights[t] = y[t] > 0 && std::isfinite(y[t])
+                     ? static_cast<std::int64_t>(std::min(y[t], 1.0) * (1 << 20))
+                     : 0;
   }
   const std::int64_t perBoard = mostValue(lengths, counts, weights, board, nullptr);
   if (perBoard <= 0) return result;
@@ -596,7 +599,10 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     }
   }
 
-  const Relaxation relaxed = relax ? relaxation(lengths, counts, board) : Relaxation{};
+  const Relaxation relaxed =
+      relax ? relaxation(lengths, counts, board,
+                         std::min(kMostRelaxationCells, steps * kRelaxationCellsPerStep))
+            : Relaxation{};
   result.lowerBound = std::max(result.lowerBound, relaxed.bound);
   if (result.plan.size() <= result.lowerBound) return result;
 
