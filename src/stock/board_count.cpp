@@ -237,7 +237,7 @@ constexpr std::size_t kMostRelaxedLengths = 128;
 constexpr int kMostRelaxationRounds = 2000;
 // The relaxation's work, in knapsack cells, per step of the count's budget, and at most (some
 // milliseconds).
-constexpr std::size_t kRelaxationCellsPerStep = 256;
+constexpr std::size_t kRelaxationCellsPerStep = 1024;
 constexpr std::size_t kMostRelaxationCells = std::size_t{1} << 24;
 
 // `work` bounds the knapsacks' cells and steps: past it the weights found so far give the bound.
