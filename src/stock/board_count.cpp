@@ -156,10 +156,10 @@ std::optional<std::int64_t> mostValueByLength(const std::vector<std::int64_t>& l
 }
 
 // The most boards' worth of value that one board holds: the largest sum of values[t] over pieces
-// fitting the board, at most counts[t] of type t (a knapsack: by a table over
-// the length where that is small, else by branch and bound). Values are
-// whole numbers; when the search runs past its steps the answer is an upper bound instead.
-// `work` grows by the table's cells or the search's steps.
+// fitting the board, at most counts[t] of type t (a knapsack: by a table over the length where
+// that is small, else by branch and bound). Values are whole numbers; when the search runs past
+// its steps the answer is an upper bound instead. `work` grows by the table's cells or the
+// search's steps.
 std::int64_t mostValue(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
                        const std::vector<std::int64_t>& values, std::int64_t board,
                        std::vector<int>* pattern, std::size_t* work = nullptr) {

@@ -504,10 +504,11 @@ void writePackJson(const PackInstance& instance, const SheetPlan& plan, const Pa
                    std::ostream& stream) {
   // Whole or not at all: the cuts of every layout are found before anything is written.
   std::ostringstream out;
+  // The sheets' keys even without sheets, for the scripts that read them.
   out << "{";
-  if (!instance.sizes.empty()) writeSheets(instance, plan, out);
+  writeSheets(instance, plan, out);
   if (boards) {
-    if (!instance.sizes.empty()) out << ",\n ";
+    out << ",\n ";
     writeBoards(instance, *boards, out);
   }
   out << "}\n";

@@ -48,8 +48,8 @@ PackInstance readPackInstance(std::istream& in);
 // {"sheets": N, "lowerBound": M, "cost": C, "layouts": [{"length", "width", "parts": [{"name",
 // "x", "y", "length", "width", "rotated"}], "cuts": [{"x1", "y1", "x2", "y2"}]}]}, sizes divided
 // back by the instance's scale; the cuts in the order they are made, trims included. The cost is
-// in the currency when every size has a price, the area bought when none has. The sheets' keys
-// are left out when the instance has no sheet; with boards, a "boards" object follows: {"count",
+// in the currency when every size has a price, the area bought when none has (no sheets: 0
+// sheets, no layouts). With boards, a "boards" object follows: {"count",
 // "lowerBound", "cost", "proven", "optimality", "layouts": [{"length", "pieces": [{"name",
 // "length"}]}]}, its cost in the currency or the length bought in the same way.
 void writePackJson(const PackInstance& instance, const SheetPlan& plan, const PackBoards* boards,

@@ -162,13 +162,15 @@ TEST(PackCommand, CountsTheCheapestBoardsForThePieces) {
   const PackRun one = pack("board 96\npiece 31.95 3 Rail\n");
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out,
-            "{\"boards\": {\"count\": 1, \"lowerBound\": 1, \"cost\": 96, \"proven\": true, "
+            "{\"sheets\": 0, \"lowerBound\": 0, \"cost\": 0, \"layouts\": [],\n"
+            " \"boards\": {\"count\": 1, \"lowerBound\": 1, \"cost\": 96, \"proven\": true, "
             "\"optimality\": \"optimal\", \"layouts\": [\n"
             "  {\"length\": 96, \"pieces\": [{\"name\": \"Rail\", \"length\": 31.95}, {\"name\": "
             "\"Rail\", \"length\": 31.95}, {\"name\": \"Rail\", \"length\": 31.95}]}]}}\n");
   const PackRun kerf = pack("board 96\nkerf 0.1\npiece 31.95 3 Rail\n");
-  EXPECT_EQ(kerf.out.substr(0, kerf.out.find(", \"proven\"")),
-            "{\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 192");
+  EXPECT_NE(kerf.out.find("\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 192, "),
+            std::string::npos)
+      << kerf.out;
 
   // Both, in one instance: the sheets first, then the boards.
   const PackRun both = pack("sheet 10 5\npart 10 5 1 Top\nboard 8\npiece 3 3\n");
@@ -189,18 +191,18 @@ TEST(PackCommand, CountsTheCheapestBoardsForThePieces) {
     const char* head;
   } priced[] = {
       {"board 96 7\nboard 144 10\npiece 70 3\n",
-       "{\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 17, "},
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 17, "},
       {"board 144 10\nboard 96 7\npiece 46 4\n",
-       "{\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 14, "},
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 14, "},
       {"board 96\nboard 144 10\npiece 70 3\n",
-       "{\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 20, "},
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 20, "},
       {"board 96\nboard 144\npiece 70 3\n",
-       "{\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 240, "},
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 240, "},
   };
   for (const auto& c : priced) {
     const PackRun run = pack(c.instance);
     ASSERT_EQ(run.status, 0) << c.instance << run.err;
-    EXPECT_EQ(run.out.substr(0, std::string(c.head).size()), c.head) << c.instance;
+    EXPECT_NE(run.out.find(c.head), std::string::npos) << c.instance << run.out;
   }
   const std::string mixed = pack("board 96 7\nboard 144 10\npiece 70 3 Shelf\n").out;
   EXPECT_NE(mixed.find("{\"length\": 144, \"pieces\": [{\"name\": \"Shelf\", \"length\": 70}, "
