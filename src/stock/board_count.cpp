@@ -527,6 +527,78 @@ class ExactSearch {
   std::vector<std::int64_t> suffix_;  // for the board being filled
 };
 
+// Every two boards of a purchase whose pieces, split anew between two boards (or put on one),
+// cost less on the lengths that hold them: the mix the counts of one length at a time miss, such
+// as a long board's leftover piece that goes better with a short board's. Boards of many pieces,
+// and purchases of many boards, are left as they are.
+constexpr std::size_t kMostPairedPieces = 8;
+constexpr std::size_t kMostPairedBoards = 64;
+constexpr int kMostPairSweeps = 3;
+
+template <typename CostOf, typename CheapestHolding>
+void improvePairs(BoardPurchase& purchase, const std::vector<std::int64_t>& pieces,
+                  std::size_t sizeCount, const CostOf& costOf, const CheapestHolding& cheapestHolding) {
+  bool better = true;
+  for (int sweep = 0; sweep < kMostPairSweeps && better; ++sweep) {
+    better = false;
+    const std::size_t boards = std::min(purchase.boards.size(), kMostPairedBoards);
+    for (std::size_t a = 0; a < boards; ++a) {
+      for (std::size_t b = a + 1; b < boards; ++b) {
+        if (purchase.boards[a].empty() || purchase.boards[b].empty()) continue;
+        std::vector<std::size_t> both = purchase.boards[a];
+        both.insert(both.end(), purchase.boards[b].begin(), purchase.boards[b].end());
+        if (both.size() > kMostPairedPieces) continue;
+        const std::int64_t now = costOf(purchase.sizeOf[a]) + costOf(purchase.sizeOf[b]);
+        std::int64_t least = now;
+        std::size_t bestSplit = 0;
+        const std::size_t splits = std::size_t{1} << (both.size() - 1);  // the first piece on a
+        for (std::size_t split = 0; split < splits; ++split) {
+          std::int64_t used[2] = {0, 0};
+          for (std::size_t k = 0; k < both.size(); ++k) {
+            used[k > 0 && ((split >> (k - 1)) & 1)] += pieces[both[k]];
+          }
+          std::int64_t cost = 0;
+          bool fits = true;
+          for (const std::int64_t u : used) {
+            if (u == 0) continue;
+            const std::size_t size = cheapestHolding(u);
+            if (size == sizeCount) {
+              fits = false;
+              break;
+            }
+            cost += costOf(size);
+          }
+          if (fits && cost < least) {
+            least = cost;
+            bestSplit = split;
+          }
+        }
+        if (least >= now) continue;
+        std::vector<std::size_t> on[2];
+        for (std::size_t k = 0; k < both.size(); ++k) {
+          on[k > 0 && ((bestSplit >> (k - 1)) & 1)].push_back(both[k]);
+        }
+        for (const std::size_t i : {a, b}) {
+          purchase.boards[i] = on[i == a ? 0 : 1];
+          std::int64_t used = 0;
+          for (const std::size_t p : purchase.boards[i]) used += pieces[p];
+          if (used > 0) purchase.sizeOf[i] = cheapestHolding(used);
+        }
+        better = true;
+      }
+    }
+    // A board emptied by a split is no longer bought.
+    for (std::size_t i = purchase.boards.size(); i-- > 0;) {
+      if (purchase.boards[i].empty()) {
+        purchase.boards.erase(purchase.boards.begin() + static_cast<std::ptrdiff_t>(i));
+        purchase.sizeOf.erase(purchase.sizeOf.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  }
+  purchase.cost = 0;
+  for (const std::size_t size : purchase.sizeOf) purchase.cost += costOf(size);
+}
+
 }  // namespace
 
 std::size_t boardLowerBound(const std::vector<std::int64_t>& pieces, std::int64_t board) {
@@ -739,6 +811,7 @@ BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
       any = true;
     }
   }
+  if (sizes.size() > 1) improvePairs(best, pieces, sizes.size(), costOf, cheapestHolding);
   if (sizes.size() > 1) {
     // However the lengths mix, no plan has fewer boards than the longest length needs.
     best.lowerBound = boardLowerBound(pieces, longest);

@@ -198,6 +198,10 @@ TEST(PackCommand, CountsTheCheapestBoardsForThePieces) {
        "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 20, "},
       {"board 96\nboard 144\npiece 70 3\n",
        "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 240, "},
+      // Three 70s and four 23.5s with a kerf of 0.125: 70 + 70 on a 12 ft board, 70 + 23.5 and
+      // three 23.5s on two 8 ft ones (24.5), not the last 70 with three 23.5s on another 12 ft.
+      {"board 96 7.25\nboard 144 10\nkerf 0.125\npiece 70 3\npiece 23.5 4\n",
+       "\"boards\": {\"count\": 3, \"lowerBound\": 3, \"cost\": 24.5, "},
   };
   for (const auto& c : priced) {
     const PackRun run = pack(c.instance);
