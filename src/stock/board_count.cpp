@@ -237,8 +237,9 @@ constexpr std::size_t kMostRelaxedLengths = 128;
 constexpr int kMostRelaxationRounds = 2000;
 // The relaxation's work, in knapsack cells, per step of the count's budget, and at most (some
 // milliseconds).
-constexpr std::size_t kRelaxationCellsPerStep = 1024;
+constexpr std::size_t kRelaxationCellsPerStep = 512;
 constexpr std::size_t kMostRelaxationCells = std::size_t{1} << 24;
+constexpr std::int64_t kCoarseUnits = 256;
 
 // `work` bounds the knapsacks' cells and steps: past it the weights found so far give the bound.
 Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
@@ -260,6 +261,15 @@ Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vecto
   std::vector<std::int64_t> scaled(m);
   std::vector<int> pattern;
   std::size_t spent = 0;
+  // Fillings are first priced on a coarser length (each piece rounded up, the board down, to a
+  // step that leaves at most kCoarseUnits), so that the table is small and every filling found
+  // still fits; once none is left there, on the exact lengths.
+  std::int64_t common = board;
+  for (const std::int64_t l : lengths) common = std::gcd(common, l);
+  const std::int64_t coarse = std::max(common, (board + kCoarseUnits - 1) / kCoarseUnits);
+  std::vector<std::int64_t> coarseLengths(m);
+  for (std::size_t t = 0; t < m; ++t) coarseLengths[t] = (lengths[t] + coarse - 1) / coarse * coarse;
+  bool exact = coarse == common;
   for (int round = 0; round < kMostRelaxationRounds && (round == 0 || spent < work); ++round) {
     // The prices: every basis column costs one board.
     for (std::size_t j = 0; j < m; ++j) {
@@ -270,8 +280,14 @@ Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vecto
     for (std::size_t t = 0; t < m; ++t) {
       scaled[t] = y[t] > 0 ? static_cast<std::int64_t>(std::min(y[t], 1.0) * 1e9) : 0;
     }
-    const std::int64_t most = mostValue(lengths, counts, scaled, board, &pattern, &spent);
-    if (most <= 1000000000LL + 1000 || pattern.empty()) break;
+    const std::int64_t most =
+        exact ? mostValue(lengths, counts, scaled, board, &pattern, &spent)
+              : mostValue(coarseLengths, counts, scaled, board / coarse * coarse, &pattern, &spent);
+    if (most <= 1000000000LL + 1000 || pattern.empty()) {
+      if (exact) break;
+      exact = true;  // and price again on the exact lengths
+      continue;
+    }
     // The entering filling in the basis's terms, and the column it replaces (the least ratio,
     // the first of equals, so that a degenerate step cannot cycle for long).
     for (std::size_t i = 0; i < m; ++i) {
