@@ -3,7 +3,8 @@
 //   Berkey & Wang (1987), classes 1-6: both sizes of each item uniform in a range, square sheets.
 //   Martello & Vigo (1998), classes 7-10: 100 x 100 sheets, four item types mixed 70/10/10/10.
 // Then the exact batten count on random big walls: 60-100 bins of 3-6 widths from 12 to 24 in
-// eighths (and, the hard case, of any width from 12 to 24 each), each piece W + 1/8 on 96 boards,
+// eighths (and, the hard case, of any width from 12 to 24 each; and wide bins, of any width from
+// 30 to 50 each), each piece W + 1/8 on 96 boards,
 // with the default budget and the calculation's: the time per wall and whether the count was
 // proven.
 // Usage: stock_instances [--list] [--class N] | --battens
@@ -139,6 +140,17 @@ void battenWalls() {
   std::printf("batten walls of 60-100 bins, each of any width of 12-24:\n");
   printWalls("  default budget", many);
   printWalls("  the calculation's budget", manyWindow);
+  // Wide bins: two or three pieces a board, where the relaxation has to settle the count.
+  WallFigures wide, wideWindow;
+  for (int wall = 0; wall < 300; ++wall) {
+    std::vector<std::int64_t> pieces;
+    for (int b = uniform(60, 100); b > 0; --b) pieces.push_back(uniform(30 * 8, 50 * 8) * 8 + 8);
+    count(wide, pieces, false);
+    count(wideWindow, pieces, true);
+  }
+  std::printf("batten walls of 60-100 bins, each of any width of 30-50:\n");
+  printWalls("  default budget", wide);
+  printWalls("  the calculation's budget", wideWindow);
 }
 
 }  // namespace

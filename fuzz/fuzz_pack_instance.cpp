@@ -1,5 +1,6 @@
 // The instance text of hollowmere-pack: any bytes on its standard input. Whatever it accepts, it
-// answers with valid JSON (names of any bytes included) whose every part lies on its sheet.
+// answers with valid JSON (names of any bytes included) whose every part lies on its sheet and
+// whose board count agrees with itself.
 #include "stock/pack_command.h"
 
 #include "fuzz_support.h"
@@ -42,6 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       HM_FUZZ_CHECK(p.value(QStringLiteral("x")).toDouble(-1) >= 0, text);
       HM_FUZZ_CHECK(p.value(QStringLiteral("y")).toDouble(-1) >= 0, text);
     }
+  }
+  // Boards, where the instance has them: as many as listed, never fewer than the bound, and an
+  // unproven count said so.
+  if (const QJsonValue value = doc.object().value(QStringLiteral("boards")); !value.isUndefined()) {
+    const QJsonObject boards = value.toObject();
+    const int count = boards.value(QStringLiteral("count")).toInt(-1);
+    HM_FUZZ_CHECK(count == boards.value(QStringLiteral("layouts")).toArray().size(), text);
+    HM_FUZZ_CHECK(boards.value(QStringLiteral("lowerBound")).toInt(-1) <= count, text);
+    HM_FUZZ_CHECK(boards.value(QStringLiteral("proven")).toBool() ==
+                      (boards.value(QStringLiteral("optimality")).toString() ==
+                       QStringLiteral("optimal")),
+                  text);
   }
   return 0;
 }

@@ -3,10 +3,10 @@
 namespace hm {
 namespace {
 
-// The count runs at every calculation, so its search gets a budget that keeps it within a frame:
-// walls of a few widths are settled by the bounds and the relaxation long before; only walls of
-// very many different widths can end a board above the optimum.
-constexpr std::size_t kCalculationSteps = 20000;
+// The count runs at every calculation, so it gets a budget that keeps it within a frame: walls of
+// a few widths are settled by the bounds and the relaxation, walls of many widths by boards filled
+// with the least room over, long before; a wall of wide bins can end a board above the optimum.
+constexpr std::size_t kCalculationSteps = 10000;
 
 std::size_t exactCount(const std::vector<std::int64_t>& pieces, std::int64_t board) {
   return calculationCount(pieces, board).plan.size();

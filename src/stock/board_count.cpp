@@ -1,10 +1,13 @@
 #include "board_count.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -92,12 +95,77 @@ std::size_t lowerBoundOf(const std::vector<std::int64_t>& lengths, const std::ve
   return best;
 }
 
+// The most units of a board a dynamic programme over its length looks at, in whole steps of the
+// lengths' common divisor; beyond, the search by branch and bound below.
+constexpr std::int64_t kMostKnapsackUnits = std::int64_t{1} << 13;
+constexpr std::size_t kMostKnapsackCells = std::size_t{1} << 21;
+
+// mostValue by a table over the board's length: exact, in time of the length times the pieces
+// (each count split in powers of two). None where the table would be too large.
+std::optional<std::int64_t> mostValueByLength(const std::vector<std::int64_t>& lengths,
+                                              const std::vector<int>& counts,
+                                              const std::vector<std::int64_t>& values,
+                                              std::int64_t board, std::vector<int>* pattern,
+                                              std::size_t* work) {
+  std::int64_t step = board;
+  for (std::size_t t = 0; t < lengths.size(); ++t) {
+    if (counts[t] > 0 && values[t] > 0) step = std::gcd(step, lengths[t]);
+  }
+  const std::int64_t units = board / step;
+  if (units > kMostKnapsackUnits) return std::nullopt;
+  struct Lot {
+    std::size_t type;
+    int pieces;
+    std::int64_t units, value;
+  };
+  std::vector<Lot> lots;
+  for (std::size_t t = 0; t < lengths.size(); ++t) {
+    if (counts[t] <= 0 || values[t] <= 0 || lengths[t] > board) continue;
+    int left = static_cast<int>(std::min<std::int64_t>(counts[t], board / lengths[t]));
+    for (int k = 1; left > 0; k *= 2) {
+      const int n = std::min(k, left);
+      lots.push_back(Lot{t, n, n * (lengths[t] / step), n * values[t]});
+      left -= n;
+    }
+  }
+  const auto width = static_cast<std::size_t>(units) + 1;
+  if (lots.size() * width > kMostKnapsackCells) return std::nullopt;
+  if (work) *work += lots.size() * width;
+  std::vector<std::int64_t> best(width, 0);
+  std::vector<char> took(lots.size() * width, 0);
+  for (std::size_t l = 0; l < lots.size(); ++l) {
+    const auto w = static_cast<std::size_t>(lots[l].units);
+    for (std::size_t c = width; c-- > w;) {
+      if (best[c - w] + lots[l].value > best[c]) {
+        best[c] = best[c - w] + lots[l].value;
+        took[l * width + c] = 1;
+      }
+    }
+  }
+  if (pattern) {
+    pattern->assign(lengths.size(), 0);
+    std::size_t c = width - 1;
+    for (std::size_t l = lots.size(); l-- > 0;) {
+      if (took[l * width + c]) {
+        (*pattern)[lots[l].type] += lots[l].pieces;
+        c -= static_cast<std::size_t>(lots[l].units);
+      }
+    }
+  }
+  return best[width - 1];
+}
+
 // The most boards' worth of value that one board holds: the largest sum of values[t] over pieces
-// fitting the board, at most counts[t] of type t (a knapsack by branch and bound). Values are
-// whole numbers; when the search runs past its steps the answer is an upper bound instead.
+// fitting the board, at most counts[t] of type t (a knapsack: by a table over the length where
+// that is small, else by branch and bound). Values are whole numbers; when the search runs past
+// its steps the answer is an upper bound instead. `work` grows by the table's cells or the
+// search's steps.
 std::int64_t mostValue(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
                        const std::vector<std::int64_t>& values, std::int64_t board,
-                       std::vector<int>* pattern) {
+                       std::vector<int>* pattern, std::size_t* work = nullptr) {
+  if (const auto exact = mostValueByLength(lengths, counts, values, board, pattern, work)) {
+    return *exact;
+  }
   std::vector<std::size_t> order;
   for (std::size_t t = 0; t < lengths.size(); ++t) {
     if (counts[t] > 0 && values[t] > 0) order.push_back(t);
@@ -147,109 +215,121 @@ std::int64_t mostValue(const std::vector<std::int64_t>& lengths, const std::vect
     taking[t] = 0;
   };
   go(0, board, 0);
+  if (work) *work += steps * lengths.size();
   if (!complete) best = std::max<std::int64_t>(best, static_cast<std::int64_t>(ceiling(0, board)));
   return best;
 }
 
-// The linear relaxation rounded up (Gilmore & Gomory): weights y per length with no board holding
-// more than 1 in weight; the pieces' total weight is then a bound. Found by column generation over
-// the dual, a small simplex in floating point that only proposes the weights; the bound itself is
-// taken in whole numbers, the weights scaled and the best board's weight found exactly, so that
-// rounding can never make it too high.
+// The linear relaxation rounded up (Gilmore & Gomory): as few boards as fractions of boards,
+// each cut to a filling, could hold the pieces with. Found by column generation, a revised simplex
+// in floating point whose fillings are the columns and whose prices (the weights y per length)
+// ask the board's most valuable filling whether it lowers the count. The bound itself is taken in
+// whole numbers: no board holds more than the best filling's weight, so the pieces' total weight
+// over it is a bound whatever the weights, and rounding can never make it too high.
 struct Relaxation {
   std::size_t bound = 0;
   std::vector<std::vector<int>> patterns;  // the boards of the relaxed plan
   std::vector<double> uses;                // how many of each, fractions allowed
 };
 
+// Beyond this many lengths the simplex's table (lengths squared) costs more than it proves.
+constexpr std::size_t kMostRelaxedLengths = 128;
+constexpr int kMostRelaxationRounds = 2000;
+// The relaxation's work, in knapsack cells, per step of the count's budget, and at most (some
+// milliseconds).
+constexpr std::size_t kRelaxationCellsPerStep = 512;
+constexpr std::size_t kMostRelaxationCells = std::size_t{1} << 24;
+constexpr std::int64_t kCoarseUnits = 256;
+
+// `work` bounds the knapsacks' cells and steps: past it the weights found so far give the bound.
 Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vector<int>& counts,
-                      std::int64_t board) {
+                      std::int64_t board, std::size_t work) {
   const std::size_t m = lengths.size();
   Relaxation result;
-  if (m == 0 || m > 64) return result;
-  // Dual: max sum counts[i] y[i] s.t. sum pattern[i] y[i] <= 1 for each pattern, y >= 0.
-  std::vector<std::vector<double>> rows;
+  if (m == 0 || m > kMostRelaxedLengths) return result;
+  // The basis: a filling per length, starting with boards of one length each.
+  std::vector<std::vector<int>> columns(m, std::vector<int>(m, 0));
+  std::vector<std::vector<double>> inverse(m, std::vector<double>(m, 0.0));
+  std::vector<double> x(m);
   for (std::size_t t = 0; t < m; ++t) {
-    std::vector<double> row(m, 0.0);
-    row[t] = static_cast<double>(std::min<std::int64_t>(counts[t], board / lengths[t]));
-    rows.push_back(row);
+    const int k = static_cast<int>(std::min<std::int64_t>(counts[t], board / lengths[t]));
+    columns[t][t] = k;
+    inverse[t][t] = 1.0 / k;
+    x[t] = static_cast<double>(counts[t]) / k;
   }
-  std::vector<double> y(m, 0.0);
-  for (int round = 0; round < 25; ++round) {
-    // Tableau: the rows, their slacks, right-hand side 1.
-    const std::size_t r = rows.size(), cols = m + r;
-    std::vector<std::vector<double>> tab(r + 1, std::vector<double>(cols + 1, 0.0));
-    std::vector<std::size_t> basis(r);
-    for (std::size_t i = 0; i < r; ++i) {
-      for (std::size_t j = 0; j < m; ++j) tab[i][j] = rows[i][j];
-      tab[i][m + i] = 1.0;
-      tab[i][cols] = 1.0;
-      basis[i] = m + i;
+  std::vector<double> y(m), u(m);
+  std::vector<std::int64_t> scaled(m);
+  std::vector<int> pattern;
+  std::size_t spent = 0;
+  // Fillings are first priced on a coarser length (each piece rounded up, the board down, to a
+  // step that leaves at most kCoarseUnits), so that the table is small and every filling found
+  // still fits; once none is left there, on the exact lengths.
+  std::int64_t common = board;
+  for (const std::int64_t l : lengths) common = std::gcd(common, l);
+  const std::int64_t coarse = std::max(common, (board + kCoarseUnits - 1) / kCoarseUnits);
+  std::vector<std::int64_t> coarseLengths(m);
+  for (std::size_t t = 0; t < m; ++t) coarseLengths[t] = (lengths[t] + coarse - 1) / coarse * coarse;
+  bool exact = coarse == common;
+  for (int round = 0; round < kMostRelaxationRounds && (round == 0 || spent < work); ++round) {
+    // The prices: every basis column costs one board.
+    for (std::size_t j = 0; j < m; ++j) {
+      double v = 0;
+      for (std::size_t i = 0; i < m; ++i) v += inverse[i][j];
+      y[j] = v;
     }
-    for (std::size_t j = 0; j < m; ++j) tab[r][j] = -static_cast<double>(counts[j]);
-    for (int pivots = 0; pivots < 5000; ++pivots) {
-      // The most negative reduced cost (Dantzig), falling back to the first (Bland) after many
-      // pivots, so that a degenerate cycle cannot last.
-      std::size_t enter = cols;
-      for (std::size_t j = 0; j < cols; ++j) {
-        if (tab[r][j] < -1e-9 && (enter == cols || tab[r][j] < tab[r][enter])) {
-          enter = j;
-          if (pivots > 1000) break;
+    for (std::size_t t = 0; t < m; ++t) {
+      scaled[t] = y[t] > 0 ? static_cast<std::int64_t>(std::min(y[t], 1.0) * 1e9) : 0;
+    }
+    const std::int64_t most =
+        exact ? mostValue(lengths, counts, scaled, board, &pattern, &spent)
+              : mostValue(coarseLengths, counts, scaled, board / coarse * coarse, &pattern, &spent);
+    if (most <= 1000000000LL + 1000 || pattern.empty()) {
+      if (exact) break;
+      exact = true;  // and price again on the exact lengths
+      continue;
+    }
+    // The entering filling in the basis's terms, and the column it replaces (the least ratio,
+    // the first of equals, so that a degenerate step cannot cycle for long).
+    for (std::size_t i = 0; i < m; ++i) {
+      double v = 0;
+      for (std::size_t t = 0; t < m; ++t) {
+        if (pattern[t] != 0) v += inverse[i][t] * pattern[t];
+      }
+      u[i] = v;
+    }
+    std::size_t leave = m;
+    double ratio = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+      if (u[i] > 1e-9) {
+        const double q = std::max(x[i], 0.0) / u[i];
+        if (leave == m || q < ratio - 1e-12) {
+          leave = i;
+          ratio = q;
         }
       }
-      if (enter == cols) break;
-      std::size_t leave = r;
-      double ratio = 0;
-      for (std::size_t i = 0; i < r; ++i) {
-        if (tab[i][enter] > 1e-12) {
-          const double q = tab[i][cols] / tab[i][enter];
-          if (leave == r || q < ratio - 1e-12 || (q < ratio + 1e-12 && basis[i] < basis[leave])) {
-            leave = i;
-            ratio = q;
-          }
-        }
-      }
-      if (leave == r) break;  // cannot happen: every weight is capped by its own row
-      const double pivot = tab[leave][enter];
-      for (double& v : tab[leave]) v /= pivot;
-      for (std::size_t i = 0; i <= r; ++i) {
-        if (i == leave || tab[i][enter] == 0.0) continue;
-        const double f = tab[i][enter];
-        for (std::size_t j = 0; j <= cols; ++j) tab[i][j] -= f * tab[leave][j];
-      }
-      basis[leave] = enter;
     }
-    std::fill(y.begin(), y.end(), 0.0);
-    // Kept within [0, 1] (no weight is above a board's), NaN from a degenerate pivot as 0.
-    auto unit = [](double v) { return v >= 0.0 ? std::min(v, 1.0) : 0.0; };
-    for (std::size_t i = 0; i < r; ++i) {
-      if (basis[i] < m) y[basis[i]] = unit(tab[i][cols]);
+    if (leave == m) break;  // cannot happen: the pieces bound every filling
+    const double pivot = u[leave];
+    for (double& v : inverse[leave]) v /= pivot;
+    for (std::size_t i = 0; i < m; ++i) {
+      if (i == leave || u[i] == 0.0) continue;
+      x[i] -= ratio * u[i];
+      const double f = u[i];
+      for (std::size_t j = 0; j < m; ++j) inverse[i][j] -= f * inverse[leave][j];
     }
-    // The relaxed plan is the dual of these weights: the slacks' reduced costs.
-    result.uses.assign(r, 0.0);
-    for (std::size_t i = 0; i < r; ++i) {
-      const double use = tab[r][m + i];
-      result.uses[i] = use >= 0.0 ? std::min(use, 1e9) : 0.0;
-    }
-    // Pricing: the board with the most weight; a new row when it holds more than 1.
-    std::vector<std::int64_t> scaled(m);
-    for (std::size_t t = 0; t < m; ++t) scaled[t] = static_cast<std::int64_t>(y[t] * 1e9);
-    std::vector<int> pattern;
-    const std::int64_t most = mostValue(lengths, counts, scaled, board, &pattern);
-    if (most <= 1000000000LL + 1000 || pattern.empty()) break;
-    std::vector<double> row(m);
-    for (std::size_t t = 0; t < m; ++t) row[t] = pattern[t];
-    rows.push_back(row);
+    x[leave] = ratio;
+    columns[leave] = pattern;
   }
-  for (std::size_t i = 0; i < result.uses.size(); ++i) {
-    std::vector<int> pattern(m);
-    for (std::size_t t = 0; t < m; ++t) pattern[t] = static_cast<int>(rows[i][t]);
-    result.patterns.push_back(pattern);
+  for (std::size_t i = 0; i < m; ++i) {
+    result.patterns.push_back(columns[i]);
+    result.uses.push_back(std::isfinite(x[i]) && x[i] > 0 ? std::min(x[i], 1e9) : 0.0);
   }
   // The bound in whole numbers.
   std::vector<std::int64_t> weights(m);
   for (std::size_t t = 0; t < m; ++t) {
-    weights[t] = static_cast<std::int64_t>(y[t] * (1 << 20));
+    weights[t] = y[t] > 0 && std::isfinite(y[t])
+                     ? static_cast<std::int64_t>(std::min(y[t], 1.0) * (1 << 20))
+                     : 0;
   }
   const std::int64_t perBoard = mostValue(lengths, counts, weights, board, nullptr);
   if (perBoard <= 0) return result;
@@ -257,6 +337,105 @@ Relaxation relaxation(const std::vector<std::int64_t>& lengths, const std::vecto
   for (std::size_t t = 0; t < m; ++t) total += Wide{weights[t]} * counts[t];
   result.bound = static_cast<std::size_t>((total + perBoard - 1) / perBoard);
   return result;
+}
+
+// The most board units a least-room filling works over: beyond that the lengths have no common
+// step worth counting in (and the plan is left to the other ways).
+constexpr std::int64_t kMostFillingUnits = std::int64_t{1} << 20;
+// Work of the least-room fillings, in 64-bit words, per step of the exact search's budget (a step
+// there looks at a filling and its bound, some dozens of words' worth), and for the first quick
+// try: about one pass over a wall of a hundred bins.
+constexpr std::size_t kFillingWordsPerStep = 16;
+constexpr std::size_t kQuickFillingWords = std::size_t{1} << 15;
+// Up to this many different lengths the relaxation comes before the least-room boards.
+constexpr std::size_t kFewLengths = 12;
+
+// Boards filled one at a time, each with the longest piece left and those of the others that
+// leave the least room beside it (a subset sum over every piece left, exact in whole steps of
+// the lengths' common divisor), as long as the room left over stays within what `target` boards
+// allow (Gupta & Ho's minimum bin slack, aimed at a number of boards). Among the fillings of the
+// same length the order the pieces are offered in decides; tries after the first offer them in
+// shuffled orders. Returns a plan of at most `target` boards, or none once `words` (of 64 bits, the
+// work of the subset sums) run out.
+std::optional<BoardPlan> leastRoomPlan(const std::vector<std::int64_t>& pieces, std::int64_t board,
+                                       std::size_t target, std::size_t words) {
+  std::int64_t step = board;
+  Wide total = 0;
+  for (const std::int64_t p : pieces) {
+    step = std::gcd(step, p);
+    total += p;
+  }
+  const std::int64_t units = board / step;
+  if (units > kMostFillingUnits || Wide{board} * target < total) return std::nullopt;
+  const std::size_t n = pieces.size();
+  std::vector<std::int64_t> length(n);
+  for (std::size_t i = 0; i < n; ++i) length[i] = pieces[i] / step;
+  const std::vector<std::size_t> longest = longestFirst(pieces);
+  const std::size_t wordCount = static_cast<std::size_t>(units / 64 + 1);
+  std::vector<std::uint64_t> reach(wordCount), shifted(wordCount);
+  std::vector<std::size_t> who(static_cast<std::size_t>(units) + 1);
+  std::vector<std::size_t> offer = longest;
+  std::mt19937 random(2112);
+  std::size_t spent = 0;
+  for (int attempt = 0; spent < words; ++attempt) {
+    if (attempt > 0) std::shuffle(offer.begin(), offer.end(), random);
+    std::vector<char> used(n, 0);
+    std::int64_t room = static_cast<std::int64_t>(Wide{units} * target - total / step);
+    BoardPlan plan;
+    std::size_t next = 0;  // in `longest`: the longest piece not yet on a board
+    while (true) {
+      while (next < n && used[longest[next]]) ++next;
+      if (next == n) return plan;
+      if (plan.size() == target) break;
+      const std::size_t seed = longest[next];
+      used[seed] = 1;
+      const std::int64_t cap = units - length[seed];
+      const std::size_t capWords = static_cast<std::size_t>(cap / 64 + 1);
+      std::fill(reach.begin(), reach.begin() + static_cast<std::ptrdiff_t>(capWords), 0);
+      reach[0] = 1;
+      const std::uint64_t lastMask =
+          cap % 64 == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (cap % 64 + 1)) - 1;
+      for (const std::size_t i : offer) {
+        if (used[i] || length[i] > cap) continue;
+        if (spent > words) return std::nullopt;
+        // reach | reach << length[i], the sums first reached now remembered by this piece.
+        const auto by = static_cast<std::size_t>(length[i]);
+        const std::size_t whole = by / 64, bits = by % 64;
+        for (std::size_t w = 0; w < capWords; ++w) {
+          std::uint64_t v = 0;
+          if (w >= whole) {
+            v = reach[w - whole] << bits;
+            if (bits != 0 && w > whole) v |= reach[w - whole - 1] >> (64 - bits);
+          }
+          shifted[w] = v;
+        }
+        shifted[capWords - 1] &= lastMask;
+        spent += capWords;
+        for (std::size_t w = 0; w < capWords; ++w) {
+          std::uint64_t fresh = shifted[w] & ~reach[w];
+          reach[w] |= fresh;
+          while (fresh != 0) {
+            const auto bit = static_cast<std::size_t>(__builtin_ctzll(fresh));
+            who[w * 64 + bit] = i;
+            fresh &= fresh - 1;
+          }
+        }
+        if ((reach[capWords - 1] >> (cap % 64)) & 1) break;  // the board is full
+      }
+      std::int64_t sum = cap;
+      while (!((reach[static_cast<std::size_t>(sum / 64)] >> (sum % 64)) & 1)) --sum;
+      room -= cap - sum;
+      if (room < 0) break;  // more waste than the target allows
+      plan.push_back({seed});
+      for (std::int64_t at = sum; at > 0;) {
+        const std::size_t i = who[static_cast<std::size_t>(at)];
+        used[i] = 1;
+        plan.back().push_back(i);
+        at -= length[i];
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 // Depth-first search over the contents of one board at a time (bin completion): the next board
@@ -364,6 +543,78 @@ class ExactSearch {
   std::vector<std::int64_t> suffix_;  // for the board being filled
 };
 
+// Every two boards of a purchase whose pieces, split anew between two boards (or put on one),
+// cost less on the lengths that hold them: the mix the counts of one length at a time miss, such
+// as a long board's leftover piece that goes better with a short board's. Boards of many pieces,
+// and purchases of many boards, are left as they are.
+constexpr std::size_t kMostPairedPieces = 8;
+constexpr std::size_t kMostPairedBoards = 64;
+constexpr int kMostPairSweeps = 3;
+
+template <typename CostOf, typename CheapestHolding>
+void improvePairs(BoardPurchase& purchase, const std::vector<std::int64_t>& pieces,
+                  std::size_t sizeCount, const CostOf& costOf, const CheapestHolding& cheapestHolding) {
+  bool better = true;
+  for (int sweep = 0; sweep < kMostPairSweeps && better; ++sweep) {
+    better = false;
+    const std::size_t boards = std::min(purchase.boards.size(), kMostPairedBoards);
+    for (std::size_t a = 0; a < boards; ++a) {
+      for (std::size_t b = a + 1; b < boards; ++b) {
+        if (purchase.boards[a].empty() || purchase.boards[b].empty()) continue;
+        std::vector<std::size_t> both = purchase.boards[a];
+        both.insert(both.end(), purchase.boards[b].begin(), purchase.boards[b].end());
+        if (both.size() > kMostPairedPieces) continue;
+        const std::int64_t now = costOf(purchase.sizeOf[a]) + costOf(purchase.sizeOf[b]);
+        std::int64_t least = now;
+        std::size_t bestSplit = 0;
+        const std::size_t splits = std::size_t{1} << (both.size() - 1);  // the first piece on a
+        for (std::size_t split = 0; split < splits; ++split) {
+          std::int64_t used[2] = {0, 0};
+          for (std::size_t k = 0; k < both.size(); ++k) {
+            used[k > 0 && ((split >> (k - 1)) & 1)] += pieces[both[k]];
+          }
+          std::int64_t cost = 0;
+          bool fits = true;
+          for (const std::int64_t u : used) {
+            if (u == 0) continue;
+            const std::size_t size = cheapestHolding(u);
+            if (size == sizeCount) {
+              fits = false;
+              break;
+            }
+            cost += costOf(size);
+          }
+          if (fits && cost < least) {
+            least = cost;
+            bestSplit = split;
+          }
+        }
+        if (least >= now) continue;
+        std::vector<std::size_t> on[2];
+        for (std::size_t k = 0; k < both.size(); ++k) {
+          on[k > 0 && ((bestSplit >> (k - 1)) & 1)].push_back(both[k]);
+        }
+        for (const std::size_t i : {a, b}) {
+          purchase.boards[i] = on[i == a ? 0 : 1];
+          std::int64_t used = 0;
+          for (const std::size_t p : purchase.boards[i]) used += pieces[p];
+          if (used > 0) purchase.sizeOf[i] = cheapestHolding(used);
+        }
+        better = true;
+      }
+    }
+    // A board emptied by a split is no longer bought.
+    for (std::size_t i = purchase.boards.size(); i-- > 0;) {
+      if (purchase.boards[i].empty()) {
+        purchase.boards.erase(purchase.boards.begin() + static_cast<std::ptrdiff_t>(i));
+        purchase.sizeOf.erase(purchase.sizeOf.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  }
+  purchase.cost = 0;
+  for (const std::size_t size : purchase.sizeOf) purchase.cost += costOf(size);
+}
+
 }  // namespace
 
 std::size_t boardLowerBound(const std::vector<std::int64_t>& pieces, std::int64_t board) {
@@ -410,7 +661,6 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
   }
   result.lowerBound = boardLowerBound(pieces, board);
   if (result.plan.size() <= result.lowerBound) return result;
-
   // Group the pieces by length, longest first, for the search over counts.
   const std::vector<std::size_t> order = longestFirst(pieces);
   std::vector<std::int64_t> lengths;
@@ -426,7 +676,21 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     members.back().push_back(i);
   }
 
-  const Relaxation relaxed = relax ? relaxation(lengths, counts, board) : Relaxation{};
+  // Least-room boards aimed at the bound: with many different lengths they nearly always reach
+  // it, where first fit is a board or two above, and cost less than the relaxation. A few lengths
+  // are left to the relaxation, whose plan settles them.
+  if (lengths.size() > kFewLengths) {
+    if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound,
+                                   std::min(kQuickFillingWords, steps * kFillingWordsPerStep))) {
+      result.plan = std::move(*aimed);
+      return result;
+    }
+  }
+
+  const Relaxation relaxed =
+      relax ? relaxation(lengths, counts, board,
+                         std::min(kMostRelaxationCells, steps * kRelaxationCellsPerStep))
+            : Relaxation{};
   result.lowerBound = std::max(result.lowerBound, relaxed.bound);
   if (result.plan.size() <= result.lowerBound) return result;
 
@@ -476,6 +740,15 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
     }
   }
 
+  // The same, with more tries, aimed at the relaxation's bound; a few lengths are left to the
+  // search, which settles them faster.
+  if (lengths.size() > kFewLengths) {
+    if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound, steps * kFillingWordsPerStep)) {
+      result.plan = std::move(*aimed);
+      return result;
+    }
+  }
+
   // Aimed at the bound: when no plan has that many boards, the bound rises by one. The search
   // goes as deep as there are lengths and remembers states by their counts: with very many
   // lengths (strips of a sheet layout, never a wall of bins) it is not tried.
@@ -504,7 +777,7 @@ BoardPlan fewestBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
 }
 
 BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
-                             const std::vector<BoardSize>& sizes) {
+                             const std::vector<BoardSize>& sizes, std::size_t steps) {
   if (sizes.empty()) throw std::invalid_argument("no board length offered");
   std::int64_t longest = 0;
   for (const BoardSize& s : sizes) {
@@ -537,10 +810,11 @@ BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
         std::any_of(pieces.begin(), pieces.end(), [&](std::int64_t p) { return p > sizes[s].length; })) {
       continue;
     }
-    const BoardCount count = countBoards(pieces, sizes[s].length);
+    const BoardCount count = countBoards(pieces, sizes[s].length, steps);
     BoardPurchase p;
     p.boards = count.plan;
     p.proven = count.proven;
+    p.lowerBound = count.lowerBound;
     for (const auto& contents : p.boards) {
       std::int64_t used = 0;
       for (const std::size_t i : contents) used += pieces[i];
@@ -553,9 +827,10 @@ BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
       any = true;
     }
   }
-  // However the lengths mix, no plan has fewer boards than the longest length needs.
-  best.lowerBound = boardLowerBound(pieces, longest);
+  if (sizes.size() > 1) improvePairs(best, pieces, sizes.size(), costOf, cheapestHolding);
   if (sizes.size() > 1) {
+    // However the lengths mix, no plan has fewer boards than the longest length needs.
+    best.lowerBound = boardLowerBound(pieces, longest);
     // With several lengths the count alone proves nothing: only the cost of the pieces' summed
     // length at the lowest price per unit of length does.
     std::int64_t total = 0;

@@ -29,10 +29,12 @@ struct BoardCount {
   bool proven = true;          // plan.size() == lowerBound
 };
 
-// The fewest boards: bounds first, then an exact search that fills one board at a time, the
-// least waste first, and remembers the states that cannot finish. It stops after `steps` and
+// The fewest boards: bounds first, boards filled with the least room over aimed at the bound,
+// then an exact search that fills one board at a time, the least waste first, and remembers the
+// states that cannot finish. It stops after `steps` (the other parts' work in proportion) and
 // then returns its best plan with proven false. `relax` adds the bound of the linear relaxation
-// and its plan (a few milliseconds on many lengths; worth it unless the count runs very often).
+// and its plan (up to a few milliseconds on many lengths; worth it unless the count runs very
+// often).
 // Throws std::invalid_argument for a piece not longer than 0 or longer than a board.
 BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t board,
                        std::size_t steps = kBoardSearchSteps, bool relax = true);
@@ -55,10 +57,11 @@ struct BoardPurchase {
   std::int64_t cost = 0;
 };
 
-// The cheapest set of boards among the lengths offered that cuts every piece. Throws
-// std::invalid_argument for no sizes, a length not above 0, a price below -1, or a piece that no
-// length holds.
+// The cheapest set of boards among the lengths offered that cuts every piece, each length's count
+// within `steps`. Throws std::invalid_argument for no sizes, a length not above 0, a price below
+// -1, or a piece that no length holds.
 BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
-                             const std::vector<BoardSize>& sizes);
+                             const std::vector<BoardSize>& sizes,
+                             std::size_t steps = kBoardSearchSteps);
 
 }  // namespace hm

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kMostDecimals = 6;
 constexpr std::size_t kMostSheetSizes = 16;
+constexpr std::size_t kMostBoardSizes = 16;
+// Below what a hundred thousand boards' cost in cents would overflow.
+constexpr std::int64_t kHighestBoardPrice = std::int64_t{1} << 40;
 
 const char* const kUsage =
     "Usage: hollowmere-pack [INSTANCE|-]\n"
@@ -24,22 +27,32 @@ const char* const kUsage =
 const char* const kHelp =
     "\n"
     "Lays out rectangular parts on as few sheets as it finds, with guillotine cuts only (rips\n"
-    "along the sheet's length first, or crosscuts first where that saves a sheet), and prints\n"
-    "the layouts as JSON. Reads the instance from the file, or from standard input when it is\n"
-    "\"-\" or missing. One directive a line, \"#\" starts a comment, numbers are decimals:\n"
-    "  sheet L W [PRICE]  sheet length (x, along the grain) and width (y); required. Several\n"
-    "                     lines offer several sizes: the cheapest set is bought (a size without\n"
-    "                     a price costs its area)\n"
-    "  kerf K             the saw's cut between parts (default 0)\n"
+    "along the sheet's length first, or crosscuts first where that saves a sheet), counts the\n"
+    "fewest boards for pieces cut to length, and prints the layouts as JSON. Reads the instance\n"
+    "from the file, or from standard input when it is \"-\" or missing. One directive a line,\n"
+    "\"#\" starts a comment, numbers are decimals:\n"
+    "  sheet L W [PRICE]  sheet length (x, along the grain) and width (y); required with parts.\n"
+    "                     Several lines offer several sizes: the cheapest set is bought (a size\n"
+    "                     without a price costs its area)\n"
+    "  kerf K             the saw's cut between parts, and on a board after every piece\n"
+    "                     (default 0)\n"
     "  trim T             taken off every sheet edge (default 0)\n"
     "  rotate yes|no      whether parts may turn 90 degrees (default yes)\n"
     "  part L W QTY [NAME]\n"
     "  oriented L W QTY [NAME]\n"
     "                     a part that keeps its grain (L along the sheet's length) even when\n"
     "                     the others may turn\n"
+    "  board L [PRICE]    a board length; required with pieces. Several lines offer several\n"
+    "                     lengths: the cheapest set is bought (a length without a price costs\n"
+    "                     its length)\n"
+    "  piece L QTY [NAME] pieces to cut from the boards, each taking L and one kerf\n"
     "\n"
-    "Exit status: 0 when every part was laid out; 2 for a wrong command line, a bad instance or\n"
-    "a part that fits no sheet (told on standard error, nothing printed).\n";
+    "The board count is the fewest boards when \"proven\" is true; when its search runs out of\n"
+    "time, \"optimality\" says so: \"optimal or one more (at least N)\".\n"
+    "\n"
+    "Exit status: 0 when every part and piece was laid out; 2 for a wrong command line, a bad\n"
+    "instance, a part that fits no sheet or a piece that fits no board (told on standard error,\n"
+    "nothing printed).\n";
 
 // A decimal as digits and the number of digits after the point; text that is not a plain
 // non-negative decimal is refused.
@@ -89,6 +102,13 @@ struct RawPart {
 struct RawSheet {
   Decimal length, width;
   std::int64_t price = -1;  // cents
+};
+
+struct RawPiece {
+  Decimal length;
+  int quantity = 0;
+  std::string name;
+  int line = 0;
 };
 
 // A price with at most two decimals, in cents.
@@ -183,6 +203,8 @@ PackInstance readPackInstance(std::istream& in) {
   std::vector<RawSheet> sheets;
   bool rotate = true;
   std::vector<RawPart> raw;
+  std::vector<RawSheet> boards;  // lengths only
+  std::vector<RawPiece> rawPieces;
   std::string line;
   int number = 0;
   try {
@@ -211,6 +233,22 @@ PackInstance readPackInstance(std::istream& in) {
         raw.push_back(p);
         continue;
       }
+      if (directive == "piece") {
+        for (int i = 0; i < 2 && words >> word; ++i) args.push_back(word);
+        std::string rest;
+        std::getline(words, rest);
+        if (args.size() < 2) throw std::invalid_argument("piece needs L QTY [NAME]");
+        RawPiece p{readDecimal(args[0]), 0, trimmed(rest), number};
+        const Decimal q = readDecimal(args[1]);
+        if (q.decimals > 0 || q.digits > static_cast<std::int64_t>(kMostSheetParts)) {
+          throw std::invalid_argument("the quantity must be a whole number up to " +
+                                      std::to_string(kMostSheetParts));
+        }
+        p.quantity = static_cast<int>(q.digits);
+        if (p.name.empty()) p.name = "piece " + std::to_string(rawPieces.size() + 1);
+        rawPieces.push_back(p);
+        continue;
+      }
       while (words >> word) args.push_back(word);
       auto want = [&](std::size_t n) {
         if (args.size() != n) {
@@ -225,6 +263,14 @@ PackInstance readPackInstance(std::istream& in) {
         if (sheets.size() >= kMostSheetSizes) throw std::invalid_argument("too many sheet sizes");
         sheets.push_back(RawSheet{readDecimal(args[0]), readDecimal(args[1]),
                                   args.size() == 3 ? readPrice(args[2]) : -1});
+      } else if (directive == "board") {
+        if (args.size() != 1 && args.size() != 2) {
+          throw std::invalid_argument("board takes 1 value and a price");
+        }
+        if (boards.size() >= kMostBoardSizes) throw std::invalid_argument("too many board lengths");
+        const std::int64_t price = args.size() == 2 ? readPrice(args[1]) : -1;
+        if (price > kHighestBoardPrice) throw std::invalid_argument("the price is too large");
+        boards.push_back(RawSheet{readDecimal(args[0]), Decimal{}, price});
       } else if (directive == "kerf") {
         want(1);
         kerf = readDecimal(args[0]);
@@ -242,12 +288,18 @@ PackInstance readPackInstance(std::istream& in) {
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument("line " + std::to_string(number) + ": " + e.what());
   }
-  if (sheets.empty()) throw std::invalid_argument("no \"sheet L W\" line");
+  if (sheets.empty() && !raw.empty()) throw std::invalid_argument("no \"sheet L W\" line");
+  if (boards.empty() && !rawPieces.empty()) throw std::invalid_argument("no \"board L\" line");
+  if (sheets.empty() && boards.empty()) {
+    throw std::invalid_argument("no \"sheet L W\" or \"board L\" line");
+  }
 
   // One scale for the whole instance: every number becomes a whole count of the finest unit used.
   int decimals = std::max(kerf.decimals, trim.decimals);
   for (const RawSheet& s : sheets) decimals = std::max({decimals, s.length.decimals, s.width.decimals});
   for (const RawPart& p : raw) decimals = std::max({decimals, p.length.decimals, p.width.decimals});
+  for (const RawSheet& b : boards) decimals = std::max(decimals, b.length.decimals);
+  for (const RawPiece& p : rawPieces) decimals = std::max(decimals, p.length.decimals);
   PackInstance instance;
   instance.scale = power10(decimals);
   auto whole = [&](const Decimal& d, int at) {
@@ -269,8 +321,14 @@ PackInstance readPackInstance(std::istream& in) {
     }
     instance.sizes.push_back(size);
   }
-  instance.stock = SheetStock{instance.sizes[0].length, instance.sizes[0].width, whole(kerf, 0),
-                              whole(trim, 0), rotate};
+  for (const RawSheet& b : boards) {
+    const BoardSize size{whole(b.length, 0), b.price};
+    if (size.length <= 0) throw std::invalid_argument("a board must be longer than 0");
+    if (size.length > kLargestSheetSize) throw std::invalid_argument("the board is too long");
+    instance.boards.push_back(size);
+  }
+  const SheetSize first = instance.sizes.empty() ? SheetSize{} : instance.sizes[0];
+  instance.stock = SheetStock{first.length, first.width, whole(kerf, 0), whole(trim, 0), rotate};
   if (instance.stock.kerf > kLargestSheetSize || instance.stock.trim > kLargestSheetSize) {
     throw std::invalid_argument("the sheet, kerf or trim is too large");
   }
@@ -287,6 +345,19 @@ PackInstance readPackInstance(std::istream& in) {
       throw std::invalid_argument("more than " + std::to_string(kMostSheetParts) + " parts");
     }
     instance.parts.push_back(std::move(part));
+  }
+  total = 0;
+  for (const RawPiece& p : rawPieces) {
+    PackPiece piece{p.name, whole(p.length, p.line), p.quantity};
+    if (piece.length <= 0) {
+      throw std::invalid_argument("line " + std::to_string(p.line) +
+                                  ": a piece must be longer than 0");
+    }
+    total += static_cast<std::size_t>(p.quantity);
+    if (total > kMostSheetParts) {
+      throw std::invalid_argument("more than " + std::to_string(kMostSheetParts) + " pieces");
+    }
+    instance.pieces.push_back(std::move(piece));
   }
   return instance;
 }
@@ -312,12 +383,8 @@ std::vector<SheetSize> pricedSizes(const PackInstance& instance) {
   return sizes;
 }
 
-}  // namespace
-
-void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ostream& stream) {
+void writeSheets(const PackInstance& instance, const SheetPlan& plan, std::ostream& out) {
   const std::int64_t s = instance.scale;
-  // Whole or not at all: the cuts of every layout are found before anything is written.
-  std::ostringstream out;
   const bool unpriced = std::all_of(instance.sizes.begin(), instance.sizes.end(),
                                     [](const SheetSize& size) { return size.price < 0; });
   std::string cost = scaledText(plan.cost, 100);
@@ -333,7 +400,7 @@ void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ost
     const std::string fraction = scaledText(static_cast<std::int64_t>(area % unit), s * s);
     cost = std::to_string(static_cast<long long>(area / unit)) + fraction.substr(1);
   }
-  out << "{\"sheets\": " << plan.sheets.size() << ", \"lowerBound\": " << plan.lowerBound
+  out << "\"sheets\": " << plan.sheets.size() << ", \"lowerBound\": " << plan.lowerBound
       << ", \"cost\": " << cost << ", \"layouts\": [";
   for (std::size_t i = 0; i < plan.sheets.size(); ++i) {
     const SheetSize& size = instance.sizes.at(plan.sheets[i].size);
@@ -361,7 +428,90 @@ void writePackJson(const PackInstance& instance, const SheetPlan& plan, std::ost
     }
     out << "]}";
   }
-  out << "]}\n";
+  out << "]";
+}
+
+// The boards as cheapestBoards prices them, in the same way as the sheets: with prices on some
+// lengths only, the others cost their length in the instance's units, a cent a hundredth.
+std::vector<BoardSize> pricedBoards(const PackInstance& instance) {
+  std::vector<BoardSize> boards = instance.boards;
+  const bool some = std::any_of(boards.begin(), boards.end(), [](const BoardSize& b) { return b.price >= 0; });
+  const bool all = std::all_of(boards.begin(), boards.end(), [](const BoardSize& b) { return b.price >= 0; });
+  if (some && !all) {
+    for (BoardSize& b : boards) {
+      if (b.price < 0) b.price = (b.length * 100 + instance.scale - 1) / instance.scale;
+    }
+  }
+  return boards;
+}
+
+// What the board count says of itself, in the shopping list's words.
+std::string optimality(const BoardPurchase& purchase) {
+  if (purchase.proven) return "optimal";
+  const std::size_t count = purchase.boards.size();
+  const std::size_t above = count - std::min(count, purchase.lowerBound);
+  return (above <= 1 ? std::string("optimal or one more")
+                     : "at most " + std::to_string(above) + " more than needed") +
+         " (at least " + std::to_string(purchase.lowerBound) + ")";
+}
+
+void writeBoards(const PackInstance& instance, const PackBoards& boards, std::ostream& out) {
+  const std::int64_t s = instance.scale;
+  const BoardPurchase& p = boards.purchase;
+  const bool unpriced = std::all_of(instance.boards.begin(), instance.boards.end(),
+                                    [](const BoardSize& b) { return b.price < 0; });
+  out << "\"boards\": {\"count\": " << p.boards.size() << ", \"lowerBound\": " << p.lowerBound
+      << ", \"cost\": " << scaledText(p.cost, unpriced ? s : 100)
+      << ", \"proven\": " << (p.proven ? "true" : "false")
+      << ", \"optimality\": " << jsonString(optimality(p)) << ", \"layouts\": [";
+  for (std::size_t b = 0; b < p.boards.size(); ++b) {
+    out << (b ? ",\n  " : "\n  ") << "{\"length\": "
+        << scaledText(instance.boards.at(p.sizeOf.at(b)).length, s) << ", \"pieces\": [";
+    for (std::size_t j = 0; j < p.boards[b].size(); ++j) {
+      const PackPiece& piece = instance.pieces.at(boards.pieceOf.at(p.boards[b][j]));
+      out << (j ? ", " : "") << "{\"name\": " << jsonString(piece.name)
+          << ", \"length\": " << scaledText(piece.length, s) << "}";
+    }
+    out << "]}";
+  }
+  out << "]}";
+}
+
+}  // namespace
+
+PackBoards packBoards(const PackInstance& instance, std::size_t steps) {
+  PackBoards result;
+  if (instance.boards.empty()) return result;
+  std::int64_t longest = 0;
+  for (const BoardSize& b : instance.boards) longest = std::max(longest, b.length);
+  const std::int64_t kerf = instance.stock.kerf;
+  std::vector<std::int64_t> lengths;
+  for (std::size_t i = 0; i < instance.pieces.size(); ++i) {
+    const PackPiece& p = instance.pieces[i];
+    if (p.length + kerf > longest) {
+      result.tooLong.push_back(i);
+      continue;
+    }
+    lengths.insert(lengths.end(), static_cast<std::size_t>(p.quantity), p.length + kerf);
+    result.pieceOf.insert(result.pieceOf.end(), static_cast<std::size_t>(p.quantity), i);
+  }
+  if (!result.tooLong.empty()) return result;
+  result.purchase = cheapestBoards(lengths, pricedBoards(instance), steps);
+  return result;
+}
+
+void writePackJson(const PackInstance& instance, const SheetPlan& plan, const PackBoards* boards,
+                   std::ostream& stream) {
+  // Whole or not at all: the cuts of every layout are found before anything is written.
+  std::ostringstream out;
+  // The sheets' keys even without sheets, for the scripts that read them.
+  out << "{";
+  writeSheets(instance, plan, out);
+  if (boards) {
+    out << ",\n ";
+    writeBoards(instance, *boards, out);
+  }
+  out << "}\n";
   stream << out.str();
 }
 
@@ -390,8 +540,11 @@ int runPackCommand(const std::vector<std::string>& args, std::istream& in, std::
       if (file.bad()) throw std::invalid_argument("the file could not be read to its end");
     }
     const SheetStock& stock = instance.stock;
-    const SheetPlan plan = packSheetSizes(pricedSizes(instance), stock.kerf, stock.trim,
-                                          stock.rotate, instance.parts);
+    const SheetPlan plan = instance.sizes.empty()
+                               ? SheetPlan{}
+                               : packSheetSizes(pricedSizes(instance), stock.kerf, stock.trim,
+                                                stock.rotate, instance.parts);
+    const PackBoards boards = packBoards(instance);
     if (!plan.tooLarge.empty()) {
       // A part that keeps its grain but would fit turned is told apart: turning it is the
       // woodworker's call, not ours.
@@ -415,9 +568,14 @@ int runPackCommand(const std::vector<std::string>& args, std::istream& in, std::
         for (const std::size_t i : grain) err << " " << jsonString(instance.parts[i].name);
         err << "\n";
       }
-      return 2;
     }
-    writePackJson(instance, plan, out);
+    if (!boards.tooLong.empty()) {
+      err << "hollowmere-pack: " << source << ": does not fit a board:";
+      for (const std::size_t i : boards.tooLong) err << " " << jsonString(instance.pieces[i].name);
+      err << "\n";
+    }
+    if (!plan.tooLarge.empty() || !boards.tooLong.empty()) return 2;
+    writePackJson(instance, plan, instance.boards.empty() ? nullptr : &boards, out);
     return 0;
   } catch (const std::exception& e) {
     err << "hollowmere-pack: " << source << ": " << e.what() << "\n";

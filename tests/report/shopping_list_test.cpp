@@ -203,13 +203,15 @@ TEST_F(ShoppingListCommand, TheSheetsLaidOutAreTheSheetsBought) {
 // Walls where every bin has a width of its own are where the board search can run out of time
 // before it proves its count. The shopping list then says so; a proven count says nothing more.
 TEST(ShoppingListBoards, ACountNotProvenIsSaidToBeOptimalOrOneMore) {
+  // Walls of bins 12 to 24 wide are counted and proven; of wide bins (30 to 50) in 64ths the
+  // count runs out of its budget above its bound.
   std::mt19937 random(7);
-  std::uniform_int_distribution<std::int64_t> width(12 * 64, 24 * 64);
+  std::uniform_int_distribution<std::int64_t> width(12 * 64, 24 * 64), wide(30 * 64, 50 * 64);
   int unproven = 0;
   int proven = 0;
   for (int wall = 0; wall < 40 && (unproven == 0 || proven == 0); ++wall) {
     std::vector<std::int64_t> pieces;
-    for (int bin = 0; bin < 90; ++bin) pieces.push_back(width(random) + 8);
+    for (int bin = 0; bin < 90; ++bin) pieces.push_back((wall % 2 ? wide : width)(random) + 8);
     Purchase purchase;
     purchase.boards = buyBoards(pieces, 0, 0, {{96 * 64, kNoPrice}}, 16 * 64, LengthUnit::Inches);
     purchase.boards->material = "3/4 Oak";

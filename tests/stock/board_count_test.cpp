@@ -187,6 +187,35 @@ TEST(FewestBoards, BigWallsGetTheOptimum) {
   EXPECT_GT(searchShort, 0);
 }
 
+TEST(FewestBoards, WallsOfManyWidthsGetTheOptimum) {
+  // Walls of 60 to 100 bins where nearly every bin has a width of its own (in eighths, and in
+  // 64ths), too many lengths for the plain search above: there the optimum is the summed length
+  // rounded up to whole boards, which no plan can beat, so a sound plan of that many boards is the
+  // optimum whatever found it. First fit decreasing is a board or two above on most of them.
+  std::mt19937 random(1213);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  int firstFitShort = 0;
+  for (int wall = 0; wall < 200; ++wall) {
+    const int step = wall % 2 == 0 ? 8 : 1;  // eighths, or 64ths
+    std::vector<std::int64_t> pieces;
+    std::int64_t total = 0;
+    for (int b = uniform(60, 100); b > 0; --b) {
+      pieces.push_back(uniform(12 * 64 / step, 24 * 64 / step) * step + 8);
+      total += pieces.back();
+    }
+    const auto summed = static_cast<std::size_t>((total + kBoard - 1) / kBoard);
+    for (const BoardCount& count :
+         {countBoards(pieces, kBoard), calculationCount(pieces, kBoard)}) {
+      expectSoundPlan(count.plan, pieces, kBoard);
+      ASSERT_EQ(count.plan.size(), summed) << "wall " << wall;
+      EXPECT_TRUE(count.proven);
+      EXPECT_EQ(count.lowerBound, summed);
+    }
+    firstFitShort += firstFitDecreasing(pieces, kBoard).size() > summed;
+  }
+  EXPECT_GT(firstFitShort, 100);
+}
+
 TEST(FewestBoards, OutOfStepsTheCountSaysItMayBeOneMore) {
   // Given no steps for its search, the count keeps its best plan and says it is not proven.
   std::vector<std::int64_t> pieces;

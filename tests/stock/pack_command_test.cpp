@@ -130,6 +130,17 @@ TEST(PackCommand, BadInstancesAndOversizedPartsExitTwoAndPrintNothing) {
       {"sheet 0 10\n", "the sheet must be longer and wider than 0"},
       {"sheet 99999999999 10\n", "too large"},
       {"sheet 10 10\npart 11 1 1 Long one\npart 1 1 1\n", "does not fit the sheet: \"Long one\""},
+      {"", "no \"sheet L W\" or \"board L\" line"},
+      {"sheet 10 10\npiece 1 1\n", "no \"board L\" line"},
+      {"board 96\npart 1 1 1\n", "no \"sheet L W\" line"},
+      {"board\n", "line 1: board takes 1 value and a price"},
+      {"board 96 1 2\n", "line 1: board takes 1 value and a price"},
+      {"board 0\n", "a board must be longer than 0"},
+      {"board 96\npiece 10\n", "line 2: piece needs L QTY [NAME]"},
+      {"board 96\npiece 10 2.5\n", "line 2: the quantity must be a whole number"},
+      {"board 96\npiece 0 1\n", "line 2: a piece must be longer than 0"},
+      {"board 96\nboard 120\nkerf 0.125\npiece 120 1 Top rail\npiece 10 1\n",
+       "does not fit a board: \"Top rail\""},
   };
   for (const auto& c : cases) {
     const PackRun run = pack(c.instance);
@@ -143,6 +154,93 @@ TEST(PackCommand, BadInstancesAndOversizedPartsExitTwoAndPrintNothing) {
   EXPECT_EQ(pack("", {"--help"}).status, 0);
   EXPECT_EQ(pack("sheet 10 10\n", {"-"}).out,
             "{\"sheets\": 0, \"lowerBound\": 0, \"cost\": 0, \"layouts\": []}\n");
+}
+
+TEST(PackCommand, CountsTheCheapestBoardsForThePieces) {
+  // Boards alone: each piece takes its length and one kerf, so that three pieces of 31.95 fill
+  // one board of 96 without a kerf and need two with a kerf of 0.1.
+  const PackRun one = pack("board 96\npiece 31.95 3 Rail\n");
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out,
+            "{\"sheets\": 0, \"lowerBound\": 0, \"cost\": 0, \"layouts\": [],\n"
+            " \"boards\": {\"count\": 1, \"lowerBound\": 1, \"cost\": 96, \"proven\": true, "
+            "\"optimality\": \"optimal\", \"layouts\": [\n"
+            "  {\"length\": 96, \"pieces\": [{\"name\": \"Rail\", \"length\": 31.95}, {\"name\": "
+            "\"Rail\", \"length\": 31.95}, {\"name\": \"Rail\", \"length\": 31.95}]}]}}\n");
+  const PackRun kerf = pack("board 96\nkerf 0.1\npiece 31.95 3 Rail\n");
+  EXPECT_NE(kerf.out.find("\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 192, "),
+            std::string::npos)
+      << kerf.out;
+
+  // Both, in one instance: the sheets first, then the boards.
+  const PackRun both = pack("sheet 10 5\npart 10 5 1 Top\nboard 8\npiece 3 3\n");
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out.substr(0, both.out.find("\"layouts\"")),
+            "{\"sheets\": 1, \"lowerBound\": 1, \"cost\": 50, ");
+  EXPECT_NE(both.out.find("}],\n \"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 16, "),
+            std::string::npos)
+      << both.out;
+  EXPECT_NE(both.out.find("{\"name\": \"piece 1\", \"length\": 3}"), std::string::npos);
+
+  // Several lengths and prices, worked out by hand (8 ft at 7, 12 ft at 10): two 70s share a
+  // 12 ft board and the third takes an 8 ft one (17, not 21 or 20); four 46s take two 8 ft
+  // boards (14); with the 8 ft unpriced it costs its length, 96, and two 12 ft boards win (20);
+  // with no prices at all the least length is bought.
+  const struct {
+    const char* instance;
+    const char* head;
+  } priced[] = {
+      {"board 96 7\nboard 144 10\npiece 70 3\n",
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 17, "},
+      {"board 144 10\nboard 96 7\npiece 46 4\n",
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 14, "},
+      {"board 96\nboard 144 10\npiece 70 3\n",
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 20, "},
+      {"board 96\nboard 144\npiece 70 3\n",
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 240, "},
+      // Three 70s and four 23.5s with a kerf of 0.125: 70 + 70 on a 12 ft board, 70 + 23.5 and
+      // three 23.5s on two 8 ft ones (24.5), not the last 70 with three 23.5s on another 12 ft.
+      {"board 96 7.25\nboard 144 10\nkerf 0.125\npiece 70 3\npiece 23.5 4\n",
+       "\"boards\": {\"count\": 3, \"lowerBound\": 3, \"cost\": 24.5, "},
+  };
+  for (const auto& c : priced) {
+    const PackRun run = pack(c.instance);
+    ASSERT_EQ(run.status, 0) << c.instance << run.err;
+    EXPECT_NE(run.out.find(c.head), std::string::npos) << c.instance << run.out;
+  }
+  const std::string mixed = pack("board 96 7\nboard 144 10\npiece 70 3 Shelf\n").out;
+  EXPECT_NE(mixed.find("{\"length\": 144, \"pieces\": [{\"name\": \"Shelf\", \"length\": 70}, "
+                       "{\"name\": \"Shelf\", \"length\": 70}]}"),
+            std::string::npos)
+      << mixed;
+  EXPECT_NE(mixed.find("{\"length\": 96, \"pieces\": [{\"name\": \"Shelf\", \"length\": 70}]}"),
+            std::string::npos)
+      << mixed;
+}
+
+// Pieces that fill three boards of 37 with 2 over in all (24 + 12, 18 + 11 + 8, 17 + 10 + 9):
+// first and best fit take four, and only a search finds the three.
+constexpr const char* kUnprovenInstance =
+    "board 37\n"
+    "piece 24 1\npiece 18 1\npiece 17 1\npiece 12 1\npiece 11 1\npiece 10 1\npiece 9 1\n"
+    "piece 8 1\n";
+
+TEST(PackCommand, AnUnprovenBoardCountSaysSo) {
+  // A count whose search has no time at all cannot show that fewer boards fail; the output then
+  // says how far it may be off, never silently.
+  std::istringstream in(kUnprovenInstance);
+  const PackInstance instance = readPackInstance(in);
+  const PackBoards boards = packBoards(instance, 0);
+  ASSERT_FALSE(boards.purchase.proven);
+  std::ostringstream out;
+  writePackJson(instance, SheetPlan{}, &boards, out);
+  EXPECT_NE(out.str().find("\"proven\": false, \"optimality\": \"optimal or one more (at least " +
+                           std::to_string(boards.purchase.lowerBound) + ")\""),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(boards.purchase.boards.size(), boards.purchase.lowerBound + 1);
+  // Given its time, the same count proves its optimum.
+  EXPECT_TRUE(packBoards(instance).purchase.proven);
 }
 
 }  // namespace
