@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace hm {
 namespace {
@@ -454,8 +455,9 @@ class ExactSearch {
   bool exhausted() const { return nodes_ > steps_; }
 
  private:
+  // A board's pieces as (length, count) pairs: a board holds a few of the many lengths.
   struct Filling {
-    std::vector<int> pattern;
+    std::vector<std::pair<std::size_t, int>> pieces;
     std::int64_t waste = 0;
   };
 
@@ -491,20 +493,38 @@ class ExactSearch {
     for (std::size_t t = left.size(); t-- > 0;) suffix_[t] = suffix_[t + 1] + lengths_[t] * left[t];
     enumerate(left, t0, board_ - lengths_[t0], slack, pattern, fillings);
     ++left[t0];
+    // The fillings of every board on the way down are held at once; past a bound on their memory
+    // the search gives up like one out of steps, its best plan then not proven.
+    fillingBytes_ += bytesOf(fillings);
+    if (fillingBytes_ > kMostFillingBytes) {
+      nodes_ = steps_ + 1;
+      fillingBytes_ -= bytesOf(fillings);
+      return false;
+    }
     std::stable_sort(fillings.begin(), fillings.end(),
                      [](const Filling& a, const Filling& b) { return a.waste < b.waste; });
     for (const Filling& f : fillings) {
-      for (std::size_t t = 0; t < left.size(); ++t) left[t] -= f.pattern[t];
-      boards.push_back(f.pattern);
+      std::vector<int> board(left.size(), 0);
+      for (const auto& [t, n] : f.pieces) {
+        left[t] -= n;
+        board[t] = n;
+      }
+      boards.push_back(std::move(board));
       const bool ok = fill(left, count - 1, boards);
-      for (std::size_t t = 0; t < left.size(); ++t) left[t] += f.pattern[t];
+      for (const auto& [t, n] : f.pieces) left[t] += n;
       if (ok) return true;
       boards.pop_back();
       if (exhausted()) return false;
     }
+    fillingBytes_ -= bytesOf(fillings);
     if (exhausted()) return false;
-    auto& known = failed_[k];
-    known = std::max(known, count);
+    // Remembered while the memory stays small; beyond that the search only repeats some work.
+    if (const auto known = failed_.find(k); known != failed_.end()) {
+      known->second = std::max(known->second, count);
+    } else if (failedBytes_ < kMostFailedBytes) {
+      failed_.emplace(k, count);
+      failedBytes_ += k.size() + kEntryOverhead;
+    }
     return false;
   }
 
@@ -520,7 +540,13 @@ class ExactSearch {
       for (std::size_t u = 0; u < left.size(); ++u) {
         if (left[u] > 0 && lengths_[u] <= room) return;
       }
-      if (room <= slack) out.push_back(Filling{pattern, room});
+      if (room <= slack) {
+        Filling f{{}, room};
+        for (std::size_t u = 0; u < pattern.size(); ++u) {
+          if (pattern[u] > 0) f.pieces.emplace_back(u, pattern[u]);
+        }
+        out.push_back(std::move(f));
+      }
       ++nodes_;
       return;
     }
@@ -540,6 +566,16 @@ class ExactSearch {
   std::size_t steps_;
   std::size_t nodes_ = 0;
   std::unordered_map<std::string, std::size_t> failed_;
+  std::size_t failedBytes_ = 0;
+  std::size_t fillingBytes_ = 0;
+  static constexpr std::size_t kMostFillingBytes = std::size_t{32} << 20;
+  static std::size_t bytesOf(const std::vector<Filling>& fillings) {
+    std::size_t bytes = fillings.size() * sizeof(Filling);
+    for (const Filling& f : fillings) bytes += f.pieces.size() * sizeof(f.pieces[0]);
+    return bytes;
+  }
+  static constexpr std::size_t kMostFailedBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kEntryOverhead = 64;  // node, hash and string of one entry
   std::vector<std::int64_t> suffix_;  // for the board being filled
 };
 
