@@ -82,7 +82,7 @@ constexpr std::size_t kSpotWindow = 24;
 constexpr std::size_t kWorkBudget = 60000000;
 // The rounds of the search on the sheets themselves for each try of the search over orders, and
 // the work it may spend.
-constexpr std::size_t kSearchRounds = 10;
+constexpr std::size_t kSearchRounds = 40;
 constexpr std::size_t kSearchBudget = 30000000;
 
 Spot spotInStrip(const Strip& strip, const Item& item, std::int64_t sheetLength, std::size_t window,
@@ -485,12 +485,15 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
   // that compare sheet sizes) start along the sheet only.
   bool symmetric = stock.rotate && stock.length == stock.width;
   for (const SheetPart& p : parts) symmetric = symmetric && !(p.oriented && p.quantity > 0);
-  std::vector<LaidSheet> sheets;
-  bool across = false;  // laid out crosscuts first, on the sheet turned
+  std::vector<LaidSheet> sheets, other;  // other: crosscuts first, laid out on the sheet turned
+  const Region turnedRegion{region.y, region.x};
+  // The search over orders gets a quarter of the rounds; the search on the sheets below does more
+  // with the time.
+  const std::size_t orderRounds = mostRounds / 4;
   if (symmetric || mostRounds == 0) {
-    sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, budget);
+    sheets = layOut(stock, region, items, plan.lowerBound, orderRounds, budget);
   } else {
-    sheets = layOut(stock, region, items, plan.lowerBound, (mostRounds + 1) / 2, budget / 2);
+    sheets = layOut(stock, region, items, plan.lowerBound, (orderRounds + 1) / 2, budget / 2);
     if (sheets.size() > plan.lowerBound) {
       const SheetStock turnedStock{stock.width, stock.length, stock.kerf, stock.trim, stock.rotate};
       std::vector<Item> turned;
@@ -498,20 +501,17 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
       for (const Item& item : items) {
         turned.push_back(Item{item.part, item.y, item.x, item.canTurn, item.rotated});
       }
-      std::vector<LaidSheet> other = layOut(turnedStock, Region{region.y, region.x}, turned,
-                                            plan.lowerBound, mostRounds / 2, budget / 2);
-      if (other.size() < sheets.size()) {
-        sheets = std::move(other);
-        across = true;
-      }
+      other = layOut(turnedStock, turnedRegion, turned, plan.lowerBound, orderRounds / 2, budget / 2);
     }
   }
+  bool across = !other.empty() && other.size() < sheets.size();
+  if (across) sheets = std::move(other);
   // Then the sheets themselves improved, in the direction that won, with a fixed seed and a
-  // bounded amount of work; the quick layouts go without.
+  // bounded amount of work; the quick layouts go without. (Improving both directions, each with
+  // half the search, saved no sheets on the standard classes.)
   if (mostRounds > 0 && sheets.size() > plan.lowerBound && items.size() <= kAllSpotsUpTo) {
-    const Region room = across ? Region{region.y, region.x} : region;
-    sheets = improveSheets(std::move(sheets), room, plan.lowerBound, mostRounds * kSearchRounds,
-                           kSearchBudget, 1987);
+    sheets = improveSheets(std::move(sheets), across ? turnedRegion : region, plan.lowerBound,
+                           mostRounds * kSearchRounds, kSearchBudget, 1987);
   }
   for (const LaidSheet& laid : sheets) {
     plan.sheets.push_back(placedParts(laid, stock.kerf, stock.trim));

@@ -54,6 +54,7 @@ void tidy(LaidSheet& sheet) {
 // The k-1 sheets being filled and the parts left out of them.
 struct State {
   std::vector<LaidSheet> sheets;
+  std::vector<Wide> filled;  // the parts' area on each sheet
   std::vector<LaidItem> pool;
   Wide left = 0;  // the area left out
 };
@@ -80,15 +81,19 @@ class Search {
   Search(const SheetRoom& room, std::uint32_t seed) : room_(room), random_(seed) {}
 
   std::size_t work = 0;
+  std::vector<std::size_t> touched;  // the sheets changed since the caller last cleared it
 
   std::size_t draw(std::size_t n) { return n <= 1 ? 0 : random_() % n; }
 
   // Takes a few parts, a section or a strip off a few sheets.
   void ruin(State& state) {
-    const std::size_t times = 1 + draw(3);
+    const std::size_t times = 1 + draw(6);
     for (std::size_t t = 0; t < times; ++t) {
-      LaidSheet& sheet = state.sheets[draw(state.sheets.size())];
+      const std::size_t at = draw(state.sheets.size());
+      LaidSheet& sheet = state.sheets[at];
       if (sheet.strips.empty()) continue;
+      touched.push_back(at);
+      const Wide before = state.left;
       const std::size_t kind = draw(10);
       LaidStrip& strip = sheet.strips[draw(sheet.strips.size())];
       if (kind < 3) {
@@ -107,6 +112,7 @@ class Search {
           stack.items.erase(stack.items.begin() + static_cast<long>(i));
         }
       }
+      state.filled[at] -= state.left - before;
       tidy(sheet);
     }
   }
@@ -145,6 +151,7 @@ class Search {
   }
 
   Spot bestSpot(const State& state, const LaidItem& given) {
+    const Wide room = Wide{room_.x} * room_.y;
     Spot best;
     auto offer = [&](const Spot& spot) {
       if (better(spot, best)) best = spot;
@@ -153,6 +160,7 @@ class Search {
       const LaidItem item = turn == 0 ? given : given.turned();
       if (item.x > room_.x || item.y > room_.y) continue;
       for (std::size_t s = 0; s < state.sheets.size(); ++s) {
+        if (room - state.filled[s] < areaOf(given)) continue;
         const LaidSheet& sheet = state.sheets[s];
         const std::int64_t freeY = room_.y - sheet.used;
         for (std::size_t t = 0; t < sheet.strips.size(); ++t) {
@@ -186,6 +194,8 @@ class Search {
   void put(State& state, const Spot& spot) {
     LaidSheet& sheet = state.sheets[spot.sheet];
     const LaidItem& item = spot.item;
+    touched.push_back(spot.sheet);
+    state.filled[spot.sheet] += areaOf(item);
     if (spot.kind == Spot::NewStrip) {
       sheet.strips.push_back(LaidStrip{item.y, item.x, {LaidStack{item.x, item.y, {item}}}});
       sheet.used += item.y;
@@ -214,7 +224,8 @@ class Search {
   std::mt19937 random_;
 };
 
-// The goal: the parts of the least-filled sheet left out of the others.
+// The goal: the parts of the least-filled sheet left out of the others. (Leaving out another
+// sheet's parts when the search is stuck saved no sheets on the standard classes.)
 State goalFrom(const std::vector<LaidSheet>& sheets) {
   std::size_t least = 0;
   Wide leastArea = -1;
@@ -235,6 +246,7 @@ State goalFrom(const std::vector<LaidSheet>& sheets) {
       }
     } else {
       state.sheets.push_back(sheets[s]);
+      state.filled.push_back(areaOf(sheets[s]));
     }
   }
   state.left = leastArea;
@@ -248,11 +260,10 @@ std::vector<LaidSheet> improveSheets(std::vector<LaidSheet> sheets, const SheetR
                                      std::uint32_t seed) {
   std::erase_if(sheets, [](const LaidSheet& s) { return s.strips.empty(); });
   if (sheets.size() <= std::max<std::size_t>(lower, 1)) return sheets;
-  std::size_t items = 0;
-  for (const LaidSheet& sheet : sheets) items += itemsOn(sheet);
   Search search(room, seed);
   State current = goalFrom(sheets);
   search.recreate(current);
+  State next = current;
   constexpr std::size_t kHistory = 40;
   std::vector<Wide> history(kHistory, current.left);
   for (std::size_t round = 0; round < rounds && search.work < budget; ++round) {
@@ -263,15 +274,28 @@ std::vector<LaidSheet> improveSheets(std::vector<LaidSheet> sheets, const SheetR
       if (sheets.size() <= std::max<std::size_t>(lower, 1)) return sheets;
       current = goalFrom(sheets);
       search.recreate(current);
+      next = current;
       history.assign(kHistory, current.left);
       continue;
     }
-    State next = current;
-    search.work += items;
+    // The change is made on a copy; only the sheets it touched are copied back or undone.
+    search.touched.clear();
     search.ruin(next);
     search.recreate(next);
+    std::sort(search.touched.begin(), search.touched.end());
+    search.touched.erase(std::unique(search.touched.begin(), search.touched.end()),
+                         search.touched.end());
     Wide& past = history[round % kHistory];
-    if (next.left <= current.left || next.left <= past) current = std::move(next);
+    const bool accept = next.left <= current.left || next.left <= past;
+    State& from = accept ? next : current;
+    State& to = accept ? current : next;
+    for (const std::size_t s : search.touched) {
+      search.work += itemsOn(from.sheets[s]);
+      to.sheets[s] = from.sheets[s];
+      to.filled[s] = from.filled[s];
+    }
+    to.pool = from.pool;
+    to.left = from.left;
     if (current.left < past) past = current.left;
   }
   if (current.pool.empty()) {
