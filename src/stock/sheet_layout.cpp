@@ -80,10 +80,11 @@ constexpr std::size_t kSpotWindow = 24;
 
 // The work that a search may spend, in strips and sections looked at: a fifth of a second or so.
 constexpr std::size_t kWorkBudget = 60000000;
-// The rounds of the search on the sheets themselves for each try of the search over orders, and
-// the work it may spend.
+// The rounds of the search on the sheets themselves for each round allowed (see packSheets). It
+// may spend as much work as the layouts before it; where sheet sizes are compared, each of the many
+// layouts made gets a quarter of that, so that the cheapest purchase of a wall stays quick.
 constexpr std::size_t kSearchRounds = 40;
-constexpr std::size_t kSearchBudget = 30000000;
+constexpr std::size_t kSearchShareOfSizes = 4;
 
 Spot spotInStrip(const Strip& strip, const Item& item, std::int64_t sheetLength, std::size_t window,
                  std::size_t& work) {
@@ -472,8 +473,9 @@ std::int64_t clampedCost(Wide cost) {
                                                          : static_cast<std::int64_t>(cost);
 }
 
+// `budget` bounds the work of the layouts, `searchBudget` that of the search on the sheets after.
 SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& parts,
-                     std::size_t mostRounds, std::size_t budget) {
+                     std::size_t mostRounds, std::size_t budget, std::size_t searchBudget) {
   const Region region = usable(stock);
   SheetPlan plan;
   const std::vector<Item> items = itemsOf(stock, parts, region, &plan.tooLarge);
@@ -511,7 +513,7 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
   // half the search, saved no sheets on the standard classes.)
   if (mostRounds > 0 && sheets.size() > plan.lowerBound && items.size() <= kAllSpotsUpTo) {
     sheets = improveSheets(std::move(sheets), across ? turnedRegion : region, plan.lowerBound,
-                           mostRounds * kSearchRounds, kSearchBudget, 1987);
+                           mostRounds * kSearchRounds, searchBudget, 1987);
   }
   for (const LaidSheet& laid : sheets) {
     plan.sheets.push_back(placedParts(laid, stock.kerf, stock.trim));
@@ -530,7 +532,7 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
 
 SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
                      std::size_t mostRounds) {
-  return packWithin(stock, parts, mostRounds, kWorkBudget);
+  return packWithin(stock, parts, mostRounds, kWorkBudget, kWorkBudget);
 }
 
 std::size_t sheetLowerBound(const SheetStock& stock, const std::vector<SheetPart>& parts) {
@@ -562,7 +564,7 @@ struct SizeChoice {
       index.push_back(i);
     }
     if (some.empty()) return {};
-    SheetPlan plan = packWithin(stocks[s], some, rounds, budget);
+    SheetPlan plan = packWithin(stocks[s], some, rounds, budget, budget / kSearchShareOfSizes);
     for (SheetLayout& sheet : plan.sheets) {
       sheet.size = s;
       for (PlacedPart& p : sheet.parts) p.part = index[p.part];

@@ -159,6 +159,7 @@ class Search {
     for (int turn = 0; turn < (given.canTurn ? 2 : 1); ++turn) {
       const LaidItem item = turn == 0 ? given : given.turned();
       if (item.x > room_.x || item.y > room_.y) continue;
+      work += state.sheets.size();
       for (std::size_t s = 0; s < state.sheets.size(); ++s) {
         if (room - state.filled[s] < areaOf(given)) continue;
         const LaidSheet& sheet = state.sheets[s];
