@@ -1,6 +1,7 @@
 #include "sheet_layout.h"
 
 #include "board_count.h"
+#include "sheet_search.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,29 +13,11 @@
 namespace hm {
 namespace {
 
-// Sizes below are "with kerf": every part grows by one kerf and so does the usable sheet, so that
-// parts placed edge to edge end up exactly one kerf apart and the last part still ends inside.
-struct Item {
-  std::size_t part = 0;
-  std::int64_t x = 0;  // size along the sheet's length as placed
-  std::int64_t y = 0;
-  bool canTurn = false;
-  bool rotated = false;
-
-  Item turned() const { return Item{part, y, x, canTurn, !rotated}; }
-};
-
-struct Stack {  // a section of a strip: parts one above the other
-  std::int64_t width = 0;
-  std::int64_t used = 0;
-  std::vector<Item> items;
-};
-
-struct Strip {  // between two rips: sections side by side
-  std::int64_t height = 0;
-  std::int64_t used = 0;
-  std::vector<Stack> stacks;
-};
+// Sizes below are "with kerf" (see sheet_search.h).
+using Item = LaidItem;
+using Stack = LaidStack;
+using Strip = LaidStrip;
+using Region = SheetRoom;
 
 // Mixed: a part stands (its long side across the strip) unless its short side is at most the
 // strategy's `thin`, then it lies along the strip.
@@ -46,11 +29,6 @@ struct Strategy {
   Order order;
   bool bestFit;
   std::int64_t thin = 0;
-};
-
-struct Region {
-  std::int64_t x = 0;
-  std::int64_t y = 0;
 };
 
 bool fits(const Item& item, const Region& r) { return item.x <= r.x && item.y <= r.y; }
@@ -102,6 +80,11 @@ constexpr std::size_t kSpotWindow = 24;
 
 // The work that a search may spend, in strips and sections looked at: a fifth of a second or so.
 constexpr std::size_t kWorkBudget = 60000000;
+// The rounds of the search on the sheets themselves for each round allowed (see packSheets). It
+// may spend as much work as the layouts before it; where sheet sizes are compared, each of the many
+// layouts made gets a quarter of that, so that the cheapest purchase of a wall stays quick.
+constexpr std::size_t kSearchRounds = 40;
+constexpr std::size_t kSearchShareOfSizes = 4;
 
 Spot spotInStrip(const Strip& strip, const Item& item, std::int64_t sheetLength, std::size_t window,
                  std::size_t& work) {
@@ -190,29 +173,19 @@ std::vector<Strip> makeStrips(const std::vector<Item>& items, bool bestFit, cons
 }
 
 // The strips on sheets: a one-dimensional packing of their heights across the sheet's width.
-std::vector<SheetLayout> placeStrips(const std::vector<Strip>& strips, const Region& region,
-                                     const SheetStock& stock, std::size_t nodeLimit) {
+std::vector<LaidSheet> placeStrips(std::vector<Strip> strips, const Region& region,
+                                   std::size_t nodeLimit) {
   std::vector<std::int64_t> heights;
   for (const Strip& s : strips) heights.push_back(s.height);
   const BoardPlan plan = countBoards(heights, region.y, nodeLimit, false).plan;
-  std::vector<SheetLayout> sheets;
+  std::vector<LaidSheet> sheets;
   for (auto contents : plan) {
     std::stable_sort(contents.begin(), contents.end(),
                      [&](std::size_t a, std::size_t b) { return heights[a] > heights[b]; });
-    SheetLayout sheet;
-    std::int64_t y = 0;
+    LaidSheet sheet;
     for (const std::size_t s : contents) {
-      std::int64_t x = 0;
-      for (const Stack& stack : strips[s].stacks) {
-        std::int64_t yy = y;
-        for (const Item& item : stack.items) {
-          sheet.parts.push_back(PlacedPart{item.part, stock.trim + x, stock.trim + yy,
-                                           item.x - stock.kerf, item.y - stock.kerf, item.rotated});
-          yy += item.y;
-        }
-        x += stack.width;
-      }
-      y += strips[s].height;
+      sheet.used += strips[s].height;
+      sheet.strips.push_back(std::move(strips[s]));
     }
     sheets.push_back(std::move(sheet));
   }
@@ -356,19 +329,19 @@ std::vector<ItemType> typesOf(std::vector<Item> items) {
 }
 
 // The items laid out with a bounded amount of work: the strategies first, then changed orders.
-std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
+std::vector<LaidSheet> layOut(const SheetStock& stock, const Region& region,
                                 const std::vector<Item>& items, std::size_t lower,
                                 std::size_t mostRounds, std::size_t budget) {
   // Hybrid first fit (Chung, Garey & Johnson 1982) and finite best strip (Berkey & Wang 1987):
   // parts into strips, then the strips onto sheets, here with an exact count for the second step,
   // tried over several orientations and orders; the fewest sheets win.
-  std::vector<SheetLayout> best;
+  std::vector<LaidSheet> best;
   std::vector<Item> bestOrder;
   bool bestFit = true;
   std::size_t work = 0;
   auto attempt = [&](const std::vector<Item>& order, bool fit, std::size_t nodeLimit) {
-    std::vector<SheetLayout> sheets =
-        placeStrips(makeStrips(order, fit, region, work), region, stock, nodeLimit);
+    std::vector<LaidSheet> sheets =
+        placeStrips(makeStrips(order, fit, region, work), region, nodeLimit);
     work += order.size();
     if (bestOrder.empty() || sheets.size() < best.size()) {
       best = std::move(sheets);
@@ -409,11 +382,15 @@ std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
       return sheets < o.sheets || (sheets == o.sheets && least <= o.least);
     }
   };
-  auto scoreOf = [](const std::vector<SheetLayout>& sheets, std::size_t* which) {
+  auto scoreOf = [](const std::vector<LaidSheet>& sheets, std::size_t* which) {
     Score score{sheets.size(), std::numeric_limits<std::int64_t>::max()};
     for (std::size_t s = 0; s < sheets.size(); ++s) {
       std::int64_t area = 0;
-      for (const PlacedPart& p : sheets[s].parts) area += p.length * p.width;
+      for (const Strip& strip : sheets[s].strips) {
+        for (const Stack& stack : strip.stacks) {
+          for (const Item& item : stack.items) area += item.x * item.y;
+        }
+      }
       if (area < score.least) {
         score.least = area;
         if (which) *which = s;
@@ -426,7 +403,15 @@ std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
   bool currentFit = bestFit;
   Score currentScore = scoreOf(best, &leastSheet);
   std::vector<std::size_t> leastParts;
-  for (const PlacedPart& p : best[leastSheet].parts) leastParts.push_back(p.part);
+  auto partsOn = [&](const LaidSheet& sheet) {
+    leastParts.clear();
+    for (const Strip& strip : sheet.strips) {
+      for (const Stack& stack : strip.stacks) {
+        for (const Item& item : stack.items) leastParts.push_back(item.part);
+      }
+    }
+  };
+  partsOn(best[leastSheet]);
   constexpr std::size_t kHistory = 30;
   std::vector<Score> history(kHistory, currentScore);
   std::mt19937 random(1987);
@@ -457,8 +442,8 @@ std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
       }
     }
     const bool fit = round % 7 == 0 ? !currentFit : currentFit;
-    std::vector<SheetLayout> sheets =
-        placeStrips(makeStrips(order, fit, region, work), region, stock, 1000);
+    std::vector<LaidSheet> sheets =
+        placeStrips(makeStrips(order, fit, region, work), region, 1000);
     work += order.size();
     std::size_t which = 0;
     const Score score = scoreOf(sheets, &which);
@@ -467,8 +452,7 @@ std::vector<SheetLayout> layOut(const SheetStock& stock, const Region& region,
       current = std::move(order);
       currentFit = fit;
       currentScore = score;
-      leastParts.clear();
-      for (const PlacedPart& p : sheets[which].parts) leastParts.push_back(p.part);
+      partsOn(sheets[which]);
       if (sheets.size() < best.size()) {
         best = std::move(sheets);
         if (best.size() <= lower) return best;
@@ -489,8 +473,9 @@ std::int64_t clampedCost(Wide cost) {
                                                          : static_cast<std::int64_t>(cost);
 }
 
+// `budget` bounds the work of the layouts, `searchBudget` that of the search on the sheets after.
 SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& parts,
-                     std::size_t mostRounds, std::size_t budget) {
+                     std::size_t mostRounds, std::size_t budget, std::size_t searchBudget) {
   const Region region = usable(stock);
   SheetPlan plan;
   const std::vector<Item> items = itemsOf(stock, parts, region, &plan.tooLarge);
@@ -502,26 +487,39 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
   // that compare sheet sizes) start along the sheet only.
   bool symmetric = stock.rotate && stock.length == stock.width;
   for (const SheetPart& p : parts) symmetric = symmetric && !(p.oriented && p.quantity > 0);
+  std::vector<LaidSheet> sheets, other;  // other: crosscuts first, laid out on the sheet turned
+  const Region turnedRegion{region.y, region.x};
+  // The search over orders gets a quarter of the rounds; the search on the sheets below does more
+  // with the time.
+  const std::size_t orderRounds = mostRounds / 4;
   if (symmetric || mostRounds == 0) {
-    plan.sheets = layOut(stock, region, items, plan.lowerBound, mostRounds, budget);
+    sheets = layOut(stock, region, items, plan.lowerBound, orderRounds, budget);
   } else {
-    plan.sheets = layOut(stock, region, items, plan.lowerBound, (mostRounds + 1) / 2, budget / 2);
-    if (plan.sheets.size() > plan.lowerBound) {
-      const SheetStock across{stock.width, stock.length, stock.kerf, stock.trim, stock.rotate};
+    sheets = layOut(stock, region, items, plan.lowerBound, (orderRounds + 1) / 2, budget / 2);
+    if (sheets.size() > plan.lowerBound) {
+      const SheetStock turnedStock{stock.width, stock.length, stock.kerf, stock.trim, stock.rotate};
       std::vector<Item> turned;
       turned.reserve(items.size());
       for (const Item& item : items) {
         turned.push_back(Item{item.part, item.y, item.x, item.canTurn, item.rotated});
       }
-      std::vector<SheetLayout> other = layOut(across, Region{region.y, region.x}, turned,
-                                              plan.lowerBound, mostRounds / 2, budget / 2);
-      if (other.size() < plan.sheets.size()) {
-        for (SheetLayout& sheet : other) {
-          for (PlacedPart& p : sheet.parts) {
-            p = PlacedPart{p.part, p.y, p.x, p.width, p.length, p.rotated};
-          }
-        }
-        plan.sheets = std::move(other);
+      other = layOut(turnedStock, turnedRegion, turned, plan.lowerBound, orderRounds / 2, budget / 2);
+    }
+  }
+  bool across = !other.empty() && other.size() < sheets.size();
+  if (across) sheets = std::move(other);
+  // Then the sheets themselves improved, in the direction that won, with a fixed seed and a
+  // bounded amount of work; the quick layouts go without. (Improving both directions, each with
+  // half the search, saved no sheets on the standard classes.)
+  if (mostRounds > 0 && sheets.size() > plan.lowerBound && items.size() <= kAllSpotsUpTo) {
+    sheets = improveSheets(std::move(sheets), across ? turnedRegion : region, plan.lowerBound,
+                           mostRounds * kSearchRounds, searchBudget, 1987);
+  }
+  for (const LaidSheet& laid : sheets) {
+    plan.sheets.push_back(placedParts(laid, stock.kerf, stock.trim));
+    if (across) {
+      for (PlacedPart& p : plan.sheets.back().parts) {
+        p = PlacedPart{p.part, p.y, p.x, p.width, p.length, p.rotated};
       }
     }
   }
@@ -534,7 +532,7 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
 
 SheetPlan packSheets(const SheetStock& stock, const std::vector<SheetPart>& parts,
                      std::size_t mostRounds) {
-  return packWithin(stock, parts, mostRounds, kWorkBudget);
+  return packWithin(stock, parts, mostRounds, kWorkBudget, kWorkBudget);
 }
 
 std::size_t sheetLowerBound(const SheetStock& stock, const std::vector<SheetPart>& parts) {
@@ -566,7 +564,7 @@ struct SizeChoice {
       index.push_back(i);
     }
     if (some.empty()) return {};
-    SheetPlan plan = packWithin(stocks[s], some, rounds, budget);
+    SheetPlan plan = packWithin(stocks[s], some, rounds, budget, budget / kSearchShareOfSizes);
     for (SheetLayout& sheet : plan.sheets) {
       sheet.size = s;
       for (PlacedPart& p : sheet.parts) p.part = index[p.part];

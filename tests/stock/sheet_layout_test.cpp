@@ -2,6 +2,7 @@
 #include "stock/cut_replay.h"
 #include "stock/cut_sequence.h"
 #include "stock/layout_validator.h"
+#include "stock/sheet_search.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,96 @@ TEST(SheetLayout, RefusesNonsense) {
   // Absurd part sizes are too large, not an overflow.
   const SheetPlan plan = packSheets(stock, {{"Far", INT64_MAX, INT64_MAX, 1}});
   EXPECT_EQ(plan.tooLarge.size(), 1u);
+}
+
+// Every part on a sheet of its own, as the search gets them to improve: a start as bad as it gets.
+std::vector<LaidSheet> onePerSheet(const SheetStock& stock, const std::vector<SheetPart>& parts) {
+  std::vector<LaidSheet> sheets;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const SheetPart& p = parts[i];
+    const bool turn = stock.rotate && !p.oriented;
+    LaidItem item{i, p.length + stock.kerf, p.width + stock.kerf, turn, false};
+    for (int n = 0; n < p.quantity; ++n) {
+      sheets.push_back(LaidSheet{item.y, {LaidStrip{item.y, item.x, {LaidStack{item.x, item.y, {item}}}}}});
+    }
+  }
+  return sheets;
+}
+
+SheetPlan planOf(const SheetStock& stock, const std::vector<LaidSheet>& sheets) {
+  SheetPlan plan;
+  for (const LaidSheet& sheet : sheets) plan.sheets.push_back(placedParts(sheet, stock.kerf, stock.trim));
+  plan.cost = stock.length * stock.width * static_cast<std::int64_t>(sheets.size());
+  return plan;
+}
+
+TEST(SheetSearch, GathersPartsOntoFewerSheetsAndKeepsThemSound) {
+  // From one part a sheet, with kerf and trim, parts that keep their grain among parts that turn:
+  // every layout found is sound and cuttable as its cuts say, the search never ends above where it
+  // started nor below the bound, and the same input gives the same layout.
+  std::mt19937 random(11);
+  auto uniform = [&](std::int64_t lo, std::int64_t hi) {
+    return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+  };
+  for (int trial = 0; trial < 150; ++trial) {
+    const SheetStock stock{uniform(20, 300), uniform(20, 300), uniform(0, 3), uniform(0, 2),
+                           trial % 3 != 0};
+    std::vector<SheetPart> parts;
+    for (int k = static_cast<int>(uniform(1, 8)); k > 0; --k) {
+      const std::int64_t l = uniform(1, stock.length - 2 * stock.trim);
+      const std::int64_t w = uniform(1, stock.width - 2 * stock.trim);
+      parts.push_back(SheetPart{"P" + std::to_string(k), l, w, static_cast<int>(uniform(1, 9)),
+                                uniform(0, 2) == 0});
+    }
+    const SheetRoom room{stock.length - 2 * stock.trim + stock.kerf,
+                         stock.width - 2 * stock.trim + stock.kerf};
+    const std::vector<LaidSheet> start = onePerSheet(stock, parts);
+    const std::size_t lower = sheetLowerBound(stock, parts);
+    const std::vector<LaidSheet> found = improveSheets(start, room, lower, 3000, 2000000, 5);
+    const SheetPlan plan = planOf(stock, found);
+    ASSERT_EQ(layoutFault(stock, parts, plan), "") << "trial " << trial;
+    for (const SheetLayout& sheet : plan.sheets) {
+      ASSERT_EQ(test::replayCuts(stock, sheet, cutSequence(stock, sheet)), "") << "trial " << trial;
+    }
+    EXPECT_LE(found.size(), start.size());
+    EXPECT_GE(found.size(), std::min(lower, start.size()));
+    const SheetPlan again = planOf(stock, improveSheets(start, room, lower, 3000, 2000000, 5));
+    ASSERT_EQ(again.sheets.size(), plan.sheets.size());
+    for (std::size_t s = 0; s < plan.sheets.size(); ++s) {
+      for (std::size_t i = 0; i < plan.sheets[s].parts.size(); ++i) {
+        const PlacedPart &a = plan.sheets[s].parts[i], &b = again.sheets[s].parts[i];
+        ASSERT_TRUE(a.part == b.part && a.x == b.x && a.y == b.y && a.rotated == b.rotated);
+      }
+    }
+  }
+}
+
+TEST(SheetSearch, ReachesTheBoundWhereItIsTheOptimum) {
+  // Each instance fits its bound exactly: parts edge to edge, with and without a kerf, some only
+  // when turned and some that must keep their grain.
+  struct Case {
+    const char* why;
+    SheetStock stock;
+    std::vector<SheetPart> parts;
+    std::size_t sheets;
+  };
+  const Case cases[] = {
+      {"sixteen to a sheet", {96, 48, 0, 0, true}, {{"Side", 24, 12, 32}}, 2},
+      {"with kerf and trim", {99 + 2, 51 + 2, 1, 1, false}, {{"Side", 24, 12, 16}}, 1},
+      {"half of them turned", {100, 100, 0, 0, true}, {{"Rail", 50, 25, 4}, {"Slat", 25, 50, 4}}, 1},
+      {"kept and turning parts", {60, 40, 0, 0, true},
+       {{"Kept", 30, 20, 2, true}, {"Turns", 20, 30, 2}, {"Wide", 20, 30, 2, false}}, 2},
+  };
+  for (const Case& c : cases) {
+    const SheetRoom room{c.stock.length - 2 * c.stock.trim + c.stock.kerf,
+                         c.stock.width - 2 * c.stock.trim + c.stock.kerf};
+    const std::size_t lower = sheetLowerBound(c.stock, c.parts);
+    ASSERT_EQ(lower, c.sheets) << c.why;
+    const std::vector<LaidSheet> found =
+        improveSheets(onePerSheet(c.stock, c.parts), room, lower, 20000, 10000000, 1);
+    EXPECT_EQ(found.size(), c.sheets) << c.why;
+    EXPECT_EQ(layoutFault(c.stock, c.parts, planOf(c.stock, found)), "") << c.why;
+  }
 }
 
 }  // namespace
