@@ -18,6 +18,9 @@ namespace {
 
 __extension__ using Wide = __int128;
 
+// The steps the least cost of a purchase's lengths takes at most (a few milliseconds).
+constexpr std::size_t kCoverSteps = 200000;
+
 constexpr std::size_t kMostSearchedLengths = 512;
 
 void checkPieces(const std::vector<std::int64_t>& pieces, std::int64_t board) {
@@ -651,6 +654,55 @@ void improvePairs(BoardPurchase& purchase, const std::vector<std::int64_t>& piec
   for (const std::size_t size : purchase.sizeOf) purchase.cost += costOf(size);
 }
 
+// The least that boards cost whose lengths add up to `total` at least, `count` boards at least
+// (`costs[s]` for a board of `lengths[s]`): no purchase that cuts pieces of that summed length
+// costs less. A search over how many boards of each length, the cheapest per unit of length
+// first, cut off by what is still to cover at that price; past `work` steps it settles for that
+// price alone over the whole length, which is a bound too.
+Wide leastCover(const std::vector<std::int64_t>& lengths, const std::vector<std::int64_t>& costs,
+                std::int64_t total, std::size_t count, std::size_t work) {
+  std::vector<std::size_t> order(lengths.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return Wide{costs[a]} * lengths[b] < Wide{costs[b]} * lengths[a];
+  });
+  // What covering `left` costs at least from the i-th length on: its price per unit of length.
+  auto atBestPrice = [&](std::size_t i, std::int64_t left) -> Wide {
+    if (left <= 0) return 0;
+    const std::size_t s = order[i];
+    return (Wide{left} * costs[s] + lengths[s] - 1) / lengths[s];
+  };
+  const Wide simple = atBestPrice(0, total);
+  Wide best = -1;
+  std::size_t steps = 0;
+  std::function<void(std::size_t, std::int64_t, std::size_t, Wide)> cover =
+      [&](std::size_t i, std::int64_t left, std::size_t boards, Wide cost) {
+        if (++steps > work) return;
+        if (left <= 0 && boards >= count) {
+          if (best < 0 || cost < best) best = cost;
+          return;
+        }
+        if (i == order.size()) return;
+        if (best >= 0 && cost + atBestPrice(i, left) >= best) return;
+        const std::size_t s = order[i];
+        const std::int64_t length = lengths[s];
+        const std::size_t forLength =
+            left > 0 ? static_cast<std::size_t>((left + length - 1) / length) : 0;
+        const std::size_t most = std::max(forLength, boards < count ? count - boards : 0);
+        for (std::size_t n = most + 1; n-- > 0;) {
+          const Wide more = Wide{costs[s]} * static_cast<std::int64_t>(n);
+          const Wide reach = Wide{length} * static_cast<std::int64_t>(n);
+          const std::int64_t after =
+              reach >= left ? 0 : static_cast<std::int64_t>(Wide{left} - reach);
+          cover(i + 1, after, boards + n, cost + more);
+          if (steps > work) return;
+        }
+      };
+  cover(0, total, 0, 0);
+  if (steps > work || best < 0) return simple;
+  return std::max(best, simple);
+}
+
 }  // namespace
 
 std::size_t boardLowerBound(const std::vector<std::int64_t>& pieces, std::int64_t board) {
@@ -867,15 +919,16 @@ BoardPurchase cheapestBoards(const std::vector<std::int64_t>& pieces,
   if (sizes.size() > 1) {
     // However the lengths mix, no plan has fewer boards than the longest length needs.
     best.lowerBound = boardLowerBound(pieces, longest);
-    // With several lengths the count alone proves nothing: only the cost of the pieces' summed
-    // length at the lowest price per unit of length does.
+    // With several lengths the count alone proves nothing: only the least that boards of the
+    // pieces' summed length, and of as many boards as the bound asks, can cost.
     std::int64_t total = 0;
     for (const std::int64_t p : pieces) total += p;
-    Wide least = -1;
+    std::vector<std::int64_t> lengths, costs;
     for (std::size_t s = 0; s < sizes.size(); ++s) {
-      const Wide bound = (Wide{total} * costOf(s) + sizes[s].length - 1) / sizes[s].length;
-      if (least < 0 || bound < least) least = bound;
+      lengths.push_back(sizes[s].length);
+      costs.push_back(costOf(s));
     }
+    const Wide least = leastCover(lengths, costs, total, best.lowerBound, kCoverSteps);
     best.proven = Wide{best.cost} <= least;
   }
   return best;

@@ -263,6 +263,59 @@ TEST(CheapestBoards, MixesLengthsWhereThatIsCheaper) {
   EXPECT_THROW(cheapestBoards({64}, {{0, 5}}), std::invalid_argument);
 }
 
+TEST(CheapestBoards, MatchesBruteForceAndProvesOnlyTheCheapest) {
+  // Small random purchases of two or three priced lengths against every way of sharing the
+  // pieces out among boards, each board cut from the cheapest length that holds it: the purchase
+  // never costs less than that (it would be unsound), and a purchase called proven costs exactly
+  // that. Most of them are proven.
+  std::mt19937 random(41);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  int proven = 0;
+  const int trials = 300;
+  for (int trial = 0; trial < trials; ++trial) {
+    std::vector<BoardSize> sizes;
+    for (int n = uniform(2, 3); n > 0; --n) sizes.push_back({uniform(48, 160), uniform(300, 1500)});
+    std::int64_t longest = 0;
+    for (const BoardSize& s : sizes) longest = std::max(longest, s.length);
+    std::vector<std::int64_t> pieces;
+    for (int n = uniform(1, 7); n > 0; --n) pieces.push_back(uniform(10, static_cast<int>(longest)));
+    auto cheapest = [&](std::int64_t used) {
+      std::int64_t best = -1;
+      for (const BoardSize& s : sizes) {
+        if (s.length >= used && (best < 0 || s.price < best)) best = s.price;
+      }
+      return best;
+    };
+    std::int64_t least = -1;
+    std::vector<std::int64_t> used;
+    std::function<void(std::size_t)> share = [&](std::size_t i) {
+      if (i == pieces.size()) {
+        std::int64_t cost = 0;
+        for (const std::int64_t u : used) cost += cheapest(u);
+        if (least < 0 || cost < least) least = cost;
+        return;
+      }
+      for (std::size_t b = 0; b < used.size(); ++b) {
+        if (used[b] + pieces[i] > longest) continue;
+        used[b] += pieces[i];
+        share(i + 1);
+        used[b] -= pieces[i];
+      }
+      used.push_back(pieces[i]);
+      share(i + 1);
+      used.pop_back();
+    };
+    share(0);
+    const BoardPurchase buy = cheapestBoards(pieces, sizes);
+    EXPECT_GE(buy.cost, least) << trial;
+    if (buy.proven) {
+      EXPECT_EQ(buy.cost, least) << trial;
+      ++proven;
+    }
+  }
+  EXPECT_GT(proven, trials / 2);
+}
+
 TEST(FewestBoards, RefusesPiecesThatNoBoardHolds) {
   EXPECT_THROW(fewestBoards({kBoard + 1}, kBoard), std::invalid_argument);
   EXPECT_THROW(fewestBoards({0}, kBoard), std::invalid_argument);

@@ -185,23 +185,29 @@ TEST(PackCommand, CountsTheCheapestBoardsForThePieces) {
   // Several lengths and prices, worked out by hand (8 ft at 7, 12 ft at 10): two 70s share a
   // 12 ft board and the third takes an 8 ft one (17, not 21 or 20); four 46s take two 8 ft
   // boards (14); with the 8 ft unpriced it costs its length, 96, and two 12 ft boards win (20);
-  // with no prices at all the least length is bought.
+  // with no prices at all the least length is bought. Each is proven the cheapest: no boards
+  // of the pieces' summed length, as many as the longest length needs, cost less.
   const struct {
     const char* instance;
     const char* head;
   } priced[] = {
       {"board 96 7\nboard 144 10\npiece 70 3\n",
-       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 17, "},
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 17, "
+       "\"proven\": true, \"optimality\": \"optimal\""},
       {"board 144 10\nboard 96 7\npiece 46 4\n",
-       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 14, "},
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 14, "
+       "\"proven\": true, \"optimality\": \"optimal\""},
       {"board 96\nboard 144 10\npiece 70 3\n",
-       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 20, "},
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 20, "
+       "\"proven\": true, \"optimality\": \"optimal\""},
       {"board 96\nboard 144\npiece 70 3\n",
-       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 240, "},
+       "\"boards\": {\"count\": 2, \"lowerBound\": 2, \"cost\": 240, "
+       "\"proven\": true, \"optimality\": \"optimal\""},
       // Three 70s and four 23.5s with a kerf of 0.125: 70 + 70 on a 12 ft board, 70 + 23.5 and
       // three 23.5s on two 8 ft ones (24.5), not the last 70 with three 23.5s on another 12 ft.
       {"board 96 7.25\nboard 144 10\nkerf 0.125\npiece 70 3\npiece 23.5 4\n",
-       "\"boards\": {\"count\": 3, \"lowerBound\": 3, \"cost\": 24.5, "},
+       "\"boards\": {\"count\": 3, \"lowerBound\": 3, \"cost\": 24.5, "
+       "\"proven\": true, \"optimality\": \"optimal\""},
   };
   for (const auto& c : priced) {
     const PackRun run = pack(c.instance);
