@@ -767,7 +767,7 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
   // Least-room boards aimed at the bound: with many different lengths they nearly always reach
   // it, where first fit is a board or two above, and cost less than the relaxation. A few lengths
   // are left to the relaxation, whose plan settles them.
-  if (lengths.size() > kFewLengths) {
+  if (relax && lengths.size() > kFewLengths) {
     if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound,
                                    std::min(kQuickFillingWords, steps * kFillingWordsPerStep))) {
       result.plan = std::move(*aimed);
@@ -830,7 +830,7 @@ BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t boa
 
   // The same, with more tries, aimed at the relaxation's bound; a few lengths are left to the
   // search, which settles them faster.
-  if (lengths.size() > kFewLengths) {
+  if (relax && lengths.size() > kFewLengths) {
     if (auto aimed = leastRoomPlan(pieces, board, result.lowerBound, steps * kFillingWordsPerStep)) {
       result.plan = std::move(*aimed);
       return result;

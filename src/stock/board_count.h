@@ -33,8 +33,8 @@ struct BoardCount {
 // then an exact search that fills one board at a time, the least waste first, and remembers the
 // states that cannot finish. It stops after `steps` (the other parts' work in proportion) and
 // then returns its best plan with proven false. `relax` adds the bound of the linear relaxation
-// and its plan (up to a few milliseconds on many lengths; worth it unless the count runs very
-// often).
+// and its plan, and the least-room boards (up to a few milliseconds on many lengths; worth it
+// unless the count runs very often, as for the strips of a sheet layout).
 // Throws std::invalid_argument for a piece not longer than 0 or longer than a board.
 BoardCount countBoards(const std::vector<std::int64_t>& pieces, std::int64_t board,
                        std::size_t steps = kBoardSearchSteps, bool relax = true);

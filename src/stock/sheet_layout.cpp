@@ -294,18 +294,40 @@ std::size_t lowerBoundOf(const std::vector<ItemType>& types, const Region& regio
     }
   }
   const std::vector<Dff> fs = dffsFor(xs, region.x), gs = dffsFor(ys, region.y);
+  // Every function's value of every part's two sides, worked out once: [function][type], the
+  // side along the sheet first, then (for a part that may turn and fits turned) the other.
+  const std::size_t n = types.size();
+  std::vector<bool> turns(n);
+  for (std::size_t t = 0; t < n; ++t) {
+    turns[t] = types[t].canTurn && types[t].y <= region.x && types[t].x <= region.y;
+  }
+  auto valuesOf = [&](const std::vector<Dff>& fns, std::int64_t capacity, bool alongX) {
+    std::vector<std::int64_t> values(fns.size() * 2 * n, 0);
+    for (std::size_t i = 0; i < fns.size(); ++i) {
+      for (std::size_t t = 0; t < n; ++t) {
+        const std::int64_t side = alongX ? types[t].x : types[t].y;
+        const std::int64_t other = alongX ? types[t].y : types[t].x;
+        values[(i * 2) * n + t] = fns[i](side, capacity);
+        if (turns[t]) values[(i * 2 + 1) * n + t] = fns[i](other, capacity);
+      }
+    }
+    return values;
+  };
+  const std::vector<std::int64_t> fx = valuesOf(fs, region.x, true), gy = valuesOf(gs, region.y, false);
   std::size_t best = 0;
-  for (const Dff& f : fs) {
-    for (const Dff& g : gs) {
-      const Wide sheet = Wide{f.scale(region.x)} * g.scale(region.y);
+  for (std::size_t i = 0; i < fs.size(); ++i) {
+    const std::int64_t* f = &fx[(i * 2) * n];
+    const std::int64_t* fTurned = &fx[(i * 2 + 1) * n];
+    for (std::size_t j = 0; j < gs.size(); ++j) {
+      const std::int64_t* g = &gy[(j * 2) * n];
+      const std::int64_t* gTurned = &gy[(j * 2 + 1) * n];
+      const Wide sheet = Wide{fs[i].scale(region.x)} * gs[j].scale(region.y);
       Wide sum = 0;
-      for (const ItemType& t : types) {
-        Wide value = Wide{f(t.x, region.x)} * g(t.y, region.y);
+      for (std::size_t t = 0; t < n; ++t) {
+        Wide value = Wide{f[t]} * g[t];
         // Turned it lies the other way round; in any layout it lies one way or the other.
-        if (t.canTurn && t.y <= region.x && t.x <= region.y) {
-          value = std::min(value, Wide{f(t.y, region.x)} * g(t.x, region.y));
-        }
-        sum += value * t.count;
+        if (turns[t]) value = std::min(value, Wide{fTurned[t]} * gTurned[t]);
+        sum += value * types[t].count;
       }
       best = std::max(best, static_cast<std::size_t>((sum + sheet - 1) / sheet));
     }
