@@ -71,15 +71,12 @@ struct Spot {
   std::size_t stack = 0;  // == stacks.size() for a new section
   Item item;
   std::int64_t waste = 0;
-  bool beside = false;  // in the top level of the section, beside its parts
 };
 
 // With many parts, only the last few strips and sections are looked at for room, so that the work
 // for each part stays the same however many there are; below that, all of them.
 constexpr std::size_t kAllSpotsUpTo = 2000;
 constexpr std::size_t kSpotWindow = 24;
-// The most parts side by side in a level that the constructions look at.
-constexpr std::size_t kMostInLevel = 8;
 
 // The work that a search may spend, in strips and sections looked at: a fifth of a second or so.
 constexpr std::size_t kWorkBudget = 60000000;
@@ -97,37 +94,17 @@ Spot spotInStrip(const Strip& strip, const Item& item, std::int64_t sheetLength,
     work += strip.stacks.size() - from + 1;
     for (std::size_t s = from; s < strip.stacks.size(); ++s) {
       const Stack& stack = strip.stacks[s];
-      if (it.x < stack.width) {
-        // Beside the parts of the top level, where it holds no more than a few: the parts from
-        // the last that starts a level.
-        std::int64_t length = 0, height = 0;
-        bool few = false;
-        for (std::size_t i = stack.items.size(), n = 0; i-- > 0 && n < kMostInLevel; ++n) {
-          length += stack.items[i].x;
-          height = std::max(height, stack.items[i].y);
-          if (!stack.items[i].beside) {
-            few = true;
-            break;
-          }
-        }
-        if (few && length + it.x <= stack.width && it.y <= height) {
-          const std::int64_t waste = (height - it.y) * it.x;
-          if (!best.found || best.stack == strip.stacks.size() || waste < best.waste) {
-            best = Spot{true, s, it, waste, true};
-          }
-        }
-      }
       if (it.x <= stack.width && stack.used + it.y <= strip.height) {
         const std::int64_t waste = (stack.width - it.x) * it.y;
         if (!best.found || best.stack == strip.stacks.size() || waste < best.waste) {
-          best = Spot{true, s, it, waste, false};
+          best = Spot{true, s, it, waste};
         }
       }
     }
     if (strip.used + it.x <= sheetLength && it.y <= strip.height) {
       const std::int64_t waste = (strip.height - it.y) * it.x;
       if (!best.found || (best.stack == strip.stacks.size() && waste < best.waste)) {
-        best = Spot{true, strip.stacks.size(), it, waste, false};
+        best = Spot{true, strip.stacks.size(), it, waste};
       }
     }
   };
@@ -142,10 +119,8 @@ void put(Strip& strip, const Spot& spot) {
     strip.used += spot.item.x;
   }
   Stack& stack = strip.stacks[spot.stack];
-  Item item = spot.item;
-  item.beside = spot.beside;
-  if (!item.beside) stack.used += item.y;
-  stack.items.push_back(item);
+  stack.used += spot.item.y;
+  stack.items.push_back(spot.item);
 }
 
 // The items turned and sorted as the strategy says.
@@ -190,7 +165,7 @@ std::vector<Strip> makeStrips(const std::vector<Item>& items, bool bestFit, cons
     if (!chosen.found) {
       where = strips.size();
       strips.push_back(Strip{item.y, 0, {}});
-      chosen = Spot{true, 0, item, 0, false};
+      chosen = Spot{true, 0, item, 0};
     }
     put(strips[where], chosen);
   }
