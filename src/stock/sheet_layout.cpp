@@ -523,7 +523,7 @@ SheetPlan packWithin(const SheetStock& stock, const std::vector<SheetPart>& part
       std::vector<Item> turned;
       turned.reserve(items.size());
       for (const Item& item : items) {
-        turned.push_back(Item{item.part, item.y, item.x, item.canTurn, item.rotated});
+        turned.push_back(Item{item.part, item.y, item.x, item.canTurn, item.rotated, false});
       }
       other = layOut(turnedStock, turnedRegion, turned, plan.lowerBound, orderRounds / 2, budget / 2);
     }

@@ -6,9 +6,9 @@
 #include <vector>
 
 // Laying out rectangular parts on sheets of one size (plywood, MDF) with guillotine cuts only:
-// rips along the sheet's length split it into strips, crosscuts split a strip into sections, and
-// a last cut along the length splits a section into parts; or the same turned, crosscuts first,
-// where that saves a sheet. Sizes are whole units (64ths in the program), so the search adds and
+// rips along the sheet's length split it into strips, crosscuts split a strip into sections, cuts
+// along the length split a section into levels and cuts across a level into parts; or the same
+// turned, crosscuts first, where that saves a sheet. Sizes are whole units (64ths in the program), so the search adds and
 // compares exactly.
 namespace hm {
 

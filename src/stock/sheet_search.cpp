@@ -28,8 +28,33 @@ std::size_t itemsOn(const LaidSheet& sheet) {
   return n;
 }
 
-// After parts are taken off: empty sections and strips go, every section shrinks to its widest
-// part and every strip to its highest section, so that the room freed can be used again.
+// Calls `level(first, end, length, height)` for each level of a section: its items [first, end),
+// their lengths and its height.
+template <typename Level>
+void eachLevel(const LaidStack& stack, Level level) {
+  std::size_t first = 0;
+  while (first < stack.items.size()) {
+    std::int64_t length = stack.items[first].x, height = stack.items[first].y;
+    std::size_t end = first + 1;
+    for (; end < stack.items.size() && stack.items[end].beside; ++end) {
+      length += stack.items[end].x;
+      height = std::max(height, stack.items[end].y);
+    }
+    level(first, end, length, height);
+    first = end;
+  }
+}
+
+// Takes item `i` off a section; a part beside it moves into its place in the level.
+LaidItem takeOff(LaidStack& stack, std::size_t i) {
+  const LaidItem item = stack.items[i];
+  if (!item.beside && i + 1 < stack.items.size()) stack.items[i + 1].beside = false;
+  stack.items.erase(stack.items.begin() + static_cast<long>(i));
+  return item;
+}
+
+// After parts are taken off: empty sections and strips go, every section shrinks to its longest
+// level and every strip to its highest section, so that the room freed can be used again.
 void tidy(LaidSheet& sheet) {
   sheet.used = 0;
   for (LaidStrip& strip : sheet.strips) {
@@ -37,12 +62,13 @@ void tidy(LaidSheet& sheet) {
     strip.height = 0;
     std::erase_if(strip.stacks, [](const LaidStack& s) { return s.items.empty(); });
     for (LaidStack& stack : strip.stacks) {
+      stack.items.front().beside = false;
       stack.width = 0;
       stack.used = 0;
-      for (const LaidItem& item : stack.items) {
-        stack.width = std::max(stack.width, item.x);
-        stack.used += item.y;
-      }
+      eachLevel(stack, [&](std::size_t, std::size_t, std::int64_t length, std::int64_t height) {
+        stack.width = std::max(stack.width, length);
+        stack.used += height;
+      });
       strip.used += stack.width;
       strip.height = std::max(strip.height, stack.used);
     }
@@ -60,11 +86,14 @@ struct State {
 };
 
 // Where a part can go, and how much room that wastes (lower is better). Parts go into the room
-// of a strip (on top of a section, as a new section at its end, widening a section or raising
-// the strip into the sheet's free width) before a new strip is opened.
+// of a strip (beside the parts of a level, raising that level, on top of a section, as a new
+// section at its end, widening a section or raising the strip into the sheet's free width) before
+// a new strip is opened.
 struct Spot {
-  enum Kind { None, OnStack, WidenStack, NewStack, RaiseStrip, NewStrip } kind = None;
+  enum Kind { None, InLevel, OnStack, WidenStack, NewStack, RaiseStrip, NewStrip } kind = None;
   std::size_t sheet = 0, strip = 0, stack = 0;
+  std::size_t at = 0;  // InLevel: where in the section's items the part goes
+  std::int64_t raise = 0;  // InLevel: how much higher the level gets
   LaidItem item;
   Wide waste = 0;
 };
@@ -106,10 +135,9 @@ class Search {
           LaidStrip& in = sheet.strips[draw(sheet.strips.size())];
           LaidStack& stack = in.stacks[draw(in.stacks.size())];
           if (stack.items.empty()) continue;
-          const std::size_t i = draw(stack.items.size());
-          state.pool.push_back(stack.items[i]);
-          state.left += areaOf(stack.items[i]);
-          stack.items.erase(stack.items.begin() + static_cast<long>(i));
+          const LaidItem item = takeOff(stack, draw(stack.items.size()));
+          state.pool.push_back(item);
+          state.left += areaOf(item);
         }
       }
       state.filled[at] -= state.left - before;
@@ -170,23 +198,37 @@ class Search {
           work += strip.stacks.size() + 1;
           for (std::size_t k = 0; k < strip.stacks.size(); ++k) {
             const LaidStack& stack = strip.stacks[k];
+            if (item.x < stack.width) {
+              // Beside the parts of a level, where the level has the length left; a level may
+              // get higher where the strip has the room above the section.
+              work += stack.items.size();
+              eachLevel(stack, [&](std::size_t, std::size_t end, std::int64_t length,
+                                   std::int64_t height) {
+                if (length + item.x > stack.width) return;
+                const std::int64_t raise = std::max<std::int64_t>(0, item.y - height);
+                if (stack.used + raise > strip.height) return;
+                const Wide waste = raise > 0 ? Wide{raise} * (stack.width - item.x)
+                                             : Wide{height - item.y} * item.x;
+                offer(Spot{Spot::InLevel, s, t, k, end, raise, item, waste});
+              });
+            }
             if (stack.used + item.y > strip.height) continue;
             if (item.x <= stack.width) {
-              offer(Spot{Spot::OnStack, s, t, k, item, Wide{stack.width - item.x} * item.y});
+              offer(Spot{Spot::OnStack, s, t, k, 0, 0, item, Wide{stack.width - item.x} * item.y});
             } else if (item.x - stack.width <= freeX) {
-              offer(Spot{Spot::WidenStack, s, t, k, item, Wide{item.x - stack.width} * stack.used});
+              offer(Spot{Spot::WidenStack, s, t, k, 0, 0, item, Wide{item.x - stack.width} * stack.used});
             }
           }
           if (item.x <= freeX) {
             if (item.y <= strip.height) {
-              offer(Spot{Spot::NewStack, s, t, 0, item, Wide{strip.height - item.y} * item.x});
+              offer(Spot{Spot::NewStack, s, t, 0, 0, 0, item, Wide{strip.height - item.y} * item.x});
             } else if (item.y - strip.height <= freeY) {
-              offer(Spot{Spot::RaiseStrip, s, t, 0, item, Wide{item.y - strip.height} * strip.used});
+              offer(Spot{Spot::RaiseStrip, s, t, 0, 0, 0, item, Wide{item.y - strip.height} * strip.used});
             }
           }
         }
         // A new strip: on the sheet where it leaves the least width free.
-        if (item.y <= freeY) offer(Spot{Spot::NewStrip, s, 0, 0, item, Wide{freeY - item.y}});
+        if (item.y <= freeY) offer(Spot{Spot::NewStrip, s, 0, 0, 0, 0, item, Wide{freeY - item.y}});
       }
     }
     return best;
@@ -194,7 +236,8 @@ class Search {
 
   void put(State& state, const Spot& spot) {
     LaidSheet& sheet = state.sheets[spot.sheet];
-    const LaidItem& item = spot.item;
+    LaidItem item = spot.item;
+    item.beside = spot.kind == Spot::InLevel;
     touched.push_back(spot.sheet);
     state.filled[spot.sheet] += areaOf(item);
     if (spot.kind == Spot::NewStrip) {
@@ -213,6 +256,11 @@ class Search {
       return;
     }
     LaidStack& stack = strip.stacks[spot.stack];
+    if (spot.kind == Spot::InLevel) {
+      stack.used += spot.raise;
+      stack.items.insert(stack.items.begin() + static_cast<long>(spot.at), item);
+      return;
+    }
     if (item.x > stack.width) {
       strip.used += item.x - stack.width;
       stack.width = item.x;
@@ -313,11 +361,16 @@ SheetLayout placedParts(const LaidSheet& sheet, std::int64_t kerf, std::int64_t 
     std::int64_t x = 0;
     for (const LaidStack& stack : strip.stacks) {
       std::int64_t yy = y;
-      for (const LaidItem& item : stack.items) {
-        out.parts.push_back(
-            PlacedPart{item.part, trim + x, trim + yy, item.x - kerf, item.y - kerf, item.rotated});
-        yy += item.y;
-      }
+      eachLevel(stack, [&](std::size_t first, std::size_t end, std::int64_t, std::int64_t height) {
+        std::int64_t xx = x;
+        for (std::size_t i = first; i < end; ++i) {
+          const LaidItem& item = stack.items[i];
+          out.parts.push_back(
+              PlacedPart{item.part, trim + xx, trim + yy, item.x - kerf, item.y - kerf, item.rotated});
+          xx += item.x;
+        }
+        yy += height;
+      });
       x += stack.width;
     }
     y += strip.height;

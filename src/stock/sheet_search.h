@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-// Sheet layouts as the engine builds them, three stages of guillotine cuts: a sheet is split by
-// rips into strips, a strip by crosscuts into sections, a section by cuts along the length into
-// the parts stacked in it. Sizes are "with kerf": every part and the usable sheet grow by one
+// Sheet layouts as the engine builds them, in stages of guillotine cuts: a sheet is split by rips
+// into strips, a strip by crosscuts into sections, a section by cuts along the length into levels
+// stacked one above the other, and a level by cuts across into the parts side by side in it
+// (mostly one). Sizes are "with kerf": every part and the usable sheet grow by one
 // kerf, so that parts edge to edge end up one kerf apart. And the search that improves such
 // layouts, sheet by sheet, towards fewer sheets.
 namespace hm {
@@ -19,13 +20,18 @@ struct LaidItem {
   std::int64_t y = 0;
   bool canTurn = false;
   bool rotated = false;
+  // Beside the item before it in its section, in the same level; otherwise it starts a level.
+  bool beside = false;
 
-  LaidItem turned() const { return LaidItem{part, y, x, canTurn, !rotated}; }
+  LaidItem turned() const { return LaidItem{part, y, x, canTurn, !rotated, beside}; }
 };
 
-struct LaidStack {  // a section of a strip: parts one above the other
+// A section of a strip: levels one above the other, each as high as its highest part, its parts
+// side by side (their lengths adding up to at most the section's width). The items are in order,
+// level by level.
+struct LaidStack {
   std::int64_t width = 0;
-  std::int64_t used = 0;
+  std::int64_t used = 0;  // the levels' heights added up
   std::vector<LaidItem> items;
 };
 

@@ -223,7 +223,7 @@ std::vector<LaidSheet> onePerSheet(const SheetStock& stock, const std::vector<Sh
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const SheetPart& p = parts[i];
     const bool turn = stock.rotate && !p.oriented;
-    LaidItem item{i, p.length + stock.kerf, p.width + stock.kerf, turn, false};
+    LaidItem item{i, p.length + stock.kerf, p.width + stock.kerf, turn, false, false};
     for (int n = 0; n < p.quantity; ++n) {
       sheets.push_back(LaidSheet{item.y, {LaidStrip{item.y, item.x, {LaidStack{item.x, item.y, {item}}}}}});
     }
@@ -294,6 +294,12 @@ TEST(SheetSearch, ReachesTheBoundWhereItIsTheOptimum) {
       {"half of them turned", {100, 100, 0, 0, true}, {{"Rail", 50, 25, 4}, {"Slat", 25, 50, 4}}, 1},
       {"kept and turning parts", {60, 40, 0, 0, true},
        {{"Kept", 30, 20, 2, true}, {"Turns", 20, 30, 2}, {"Wide", 20, 30, 2, false}}, 2},
+      // Only with two parts side by side in one level of a section: a 4 x 10 beside a section of
+      // a 6 x 4 with two 3 x 6 on it.
+      {"two parts in a level", {10, 10, 0, 0, false},
+       {{"Post", 4, 10, 1}, {"Shelf", 6, 4, 1}, {"Box", 3, 6, 2}}, 1},
+      {"two parts in a level, with kerf", {12, 10, 2, 0, false},
+       {{"Post", 4, 10, 1}, {"Shelf", 6, 4, 1}, {"Box", 2, 4, 2}}, 1},
   };
   for (const Case& c : cases) {
     const SheetRoom room{c.stock.length - 2 * c.stock.trim + c.stock.kerf,
@@ -303,7 +309,11 @@ TEST(SheetSearch, ReachesTheBoundWhereItIsTheOptimum) {
     const std::vector<LaidSheet> found =
         improveSheets(onePerSheet(c.stock, c.parts), room, lower, 20000, 10000000, 1);
     EXPECT_EQ(found.size(), c.sheets) << c.why;
-    EXPECT_EQ(layoutFault(c.stock, c.parts, planOf(c.stock, found)), "") << c.why;
+    const SheetPlan plan = planOf(c.stock, found);
+    EXPECT_EQ(layoutFault(c.stock, c.parts, plan), "") << c.why;
+    for (const SheetLayout& sheet : plan.sheets) {
+      EXPECT_EQ(test::replayCuts(c.stock, sheet, cutSequence(c.stock, sheet)), "") << c.why;
+    }
   }
 }
 
